@@ -1,0 +1,11 @@
+// The commands of gridvane-cli. Each takes the whole argv and the index of its first argument
+// and returns the exit code.
+#pragma once
+
+namespace gridvane::cli {
+
+int runPoint(int argc, char **argv, int first);
+int runLocate(int argc, char **argv, int first);
+int runConvert(int argc, char **argv, int first);
+
+} // namespace gridvane::cli

@@ -1,0 +1,44 @@
+// gridvane-cli: the calculator's library on the command line, for scripts and GIS work.
+#include "cli/cli_common.h"
+#include "cli/commands.h"
+
+#include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+const char *const kUsageText =
+    "用法：gridvane-cli 命令 [参数…]\n"
+    "命令：\n"
+    "  point       计算点所在的八种比例尺图号\n"
+    "  locate      批量计算点所在图号\n"
+    "  convert     新、旧图号互换\n"
+    "每个命令都有 --help。gridvane-cli --version 显示版本。\n";
+
+} // namespace
+
+int main(int argc, char **argv) {
+    using namespace gridvane::cli;
+    if (argc < 2) {
+        std::cerr << kUsageText;
+        return kUsage;
+    }
+    std::string command = argv[1];
+    if (command == "--help" || command == "-h") {
+        std::cout << kUsageText;
+        return kOk;
+    }
+    if (command == "--version") {
+        std::cout << "gridvane-cli " << GRIDVANE_VERSION << '\n';
+        return kOk;
+    }
+    if (command == "point")
+        return runPoint(argc, argv, 2);
+    if (command == "locate")
+        return runLocate(argc, argv, 2);
+    if (command == "convert")
+        return runConvert(argc, argv, 2);
+    std::cerr << "未知命令：" << command << '\n' << kUsageText;
+    return kUsage;
+}

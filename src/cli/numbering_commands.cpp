@@ -1,0 +1,300 @@
+// gridvane-cli point, locate and convert.
+#include "cli/cli_common.h"
+#include "cli/commands.h"
+#include "numbering/convert.h"
+#include "numbering/locate.h"
+#include "numbering/scale_table.h"
+#include "geodesy/angle_text.h"
+#include "support/text_file.h"
+#include "tasks/batch_convert.h"
+#include "tasks/point_sheets.h"
+
+#include <fstream>
+#include <iostream>
+
+namespace gridvane::cli {
+
+namespace {
+
+const char *const kPointHelp =
+    "用法：gridvane-cli point 经度 纬度 [--style pair|new|old] [--scale-lines] [--blank-lines]\n"
+    "                         [--format text|json]\n"
+    "计算点所在的八种比例尺图号。经纬度可写作 \"116 12 37.251\"、116:12:37.251、\n"
+    "1161237.251 或 116.1237251。\n"
+    "  --style        pair 新、旧对比图号（默认），new 新图号，old 旧图号\n"
+    "  --scale-lines  每个图号前加比例尺行\n"
+    "  --blank-lines  标题和每个图号后加空行\n"
+    "  --format       text（默认）或 json\n";
+
+const char *const kLocateHelp =
+    "用法：gridvane-cli locate --scale 分母 [--old] [文件|-]\n"
+    "批量计算点所在图号。每行为“经度 纬度”或“编号 经度 纬度”，以空格、TAB 或逗号分隔，\n"
+    "经纬度写作 1161237.251 或 116.1237251 或 116:12:37.251。每行输出一个图号，有编号时\n"
+    "先输出编号和一个 TAB。不能读的行输出 -1，并在标准错误上说明行号。空行跳过。\n"
+    "不给文件或给 - 时读标准输入。\n"
+    "  --scale  比例尺分母：1000000 500000 250000 100000 50000 25000 10000 5000\n"
+    "  --old    输出旧图号\n";
+
+const char *const kConvertHelp =
+    "用法：gridvane-cli convert [图号…] [--compare]\n"
+    "       gridvane-cli convert -  [--compare]      从标准输入逐行读图号\n"
+    "       gridvane-cli convert --file 文件 [--compare]\n"
+    "新、旧图号互换，每行一个结果。\n"
+    "  --compare  输出整理后的输入图号、一个 TAB 和结果\n"
+    "  --file     批量换算图号文件，结果写到同一文件夹内以 New.txt 结尾的文件\n";
+
+bool wantsHelp(int argc, char **argv, int first) {
+    for (int i = first; i < argc; ++i)
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h")
+            return true;
+    return false;
+}
+
+} // namespace
+
+int runPoint(int argc, char **argv, int first) {
+    if (wantsHelp(argc, argv, first)) {
+        std::cout << kPointHelp;
+        return kOk;
+    }
+    Args args;
+    if (auto err = parseArgs(argc, argv, first, {"--scale-lines", "--blank-lines"},
+                             {"--style", "--format"}, args))
+        return usageError(*err, "point");
+    if (args.positional.size() != 2)
+        return usageError("需要经度和纬度两个参数", "point");
+    std::string style = args.value("--style").value_or("pair");
+    std::string format = args.value("--format").value_or("text");
+    SheetStyle sheetStyle;
+    if (style == "pair")
+        sheetStyle = SheetStyle::Pair;
+    else if (style == "new")
+        sheetStyle = SheetStyle::New;
+    else if (style == "old")
+        sheetStyle = SheetStyle::Old;
+    else
+        return usageError("--style 只能是 pair、new 或 old", "point");
+    if (format != "text" && format != "json")
+        return usageError("--format 只能是 text 或 json", "point");
+
+    // Both angles are read before either is judged, so two bad angles give two messages.
+    auto L = angleArgument(args.positional[0]);
+    auto B = angleArgument(args.positional[1]);
+    if (!L || !B)
+        return kRejected;
+
+    PointSheets sheets = locatePoint(*L, *B);
+    for (const Message &m : sheets.conversionMessages)
+        printMessage(m);
+    bool outside = false;
+    for (const auto &n : sheets.newNumbers)
+        outside = outside || n == "-1";
+
+    if (format == "text") {
+        std::cout << text::toLf(pointResultText(sheets, sheetStyle, args.has("--scale-lines"),
+                                                args.has("--blank-lines")));
+    } else {
+        std::string out = "{\"lon_seconds\":" + jsonNumber(*L) +
+                          ",\"lat_seconds\":" + jsonNumber(*B) + ",\"sheets\":[";
+        for (int k = 1; k <= ScaleTable::kScales; ++k) {
+            if (k > 1)
+                out += ",";
+            out += "{\"denominator\":" + std::to_string(ScaleTable::denominator(k)) +
+                   ",\"new\":" + jsonString(sheets.newNumbers[static_cast<size_t>(k - 1)]) +
+                   ",\"old\":" + jsonString(sheets.oldNumbers[static_cast<size_t>(k - 1)]) + "}";
+        }
+        std::cout << out << "]}\n";
+    }
+    return outside ? kRejected : kOk;
+}
+
+int runLocate(int argc, char **argv, int first) {
+    if (wantsHelp(argc, argv, first)) {
+        std::cout << kLocateHelp;
+        return kOk;
+    }
+    Args args;
+    if (auto err = parseArgs(argc, argv, first, {"--old"}, {"--scale"}, args))
+        return usageError(*err, "locate");
+    auto scaleText = args.value("--scale");
+    if (!scaleText)
+        return usageError("缺少 --scale", "locate");
+    auto k = scaleOfArgument(*scaleText);
+    if (!k)
+        return usageError("比例尺分母必须是 1000000 500000 250000 100000 50000 25000 10000 5000 之一",
+                          "locate");
+    if (args.positional.size() > 1)
+        return usageError("最多一个输入文件", "locate");
+
+    std::ifstream file;
+    std::istream *in = &std::cin;
+    std::string path = args.positional.empty() ? "-" : args.positional[0];
+    if (path != "-") {
+        file.open(path, std::ios::binary);
+        if (!file) {
+            auto err = text::ioErrorFromErrno(errno, path);
+            std::cerr << "发生" << err.number << "号错误！（" << err.description << "）\n";
+            return kUsage;
+        }
+        in = &file;
+    }
+    std::ios::sync_with_stdio(false);
+
+    const bool old = args.has("--old");
+    text::GbkCodec codec;
+    std::string raw, line, out, th, result;
+    std::string fields[3];
+    long long lineNumber = 0;
+    bool rejected = false;
+    char number[10];
+    while (std::getline(*in, raw)) {
+        ++lineNumber;
+        if (!raw.empty() && raw.back() == '\r')
+            raw.pop_back();
+        if (lineNumber == 1 && raw.size() >= 3 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            raw.erase(0, 3);
+        line = inputLineToUtf8(raw, codec);
+        // Split at runs of blanks, TABs and commas.
+        size_t count = 0, i = 0;
+        bool tooMany = false;
+        while (i < line.size()) {
+            while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == ','))
+                ++i;
+            if (i >= line.size())
+                break;
+            size_t j = i;
+            while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != ',')
+                ++j;
+            if (count < 3)
+                fields[count] = line.substr(i, j - i);
+            else
+                tooMany = true;
+            ++count;
+            i = j;
+        }
+        if (count == 0)
+            continue;
+        std::string prefix = "第 " + std::to_string(lineNumber) + " 行：";
+        const std::string *id = count == 3 ? &fields[0] : nullptr;
+        out.clear();
+        if (id) {
+            out += *id;
+            out += '\t';
+        }
+        if (count < 2 || tooMany) {
+            std::cerr << prefix << "应为“经度 纬度”或“编号 经度 纬度”\n";
+            out += "-1";
+            rejected = true;
+        } else {
+            std::optional<Message> msgL, msgB;
+            double L = DMSToSeconds(fields[count - 2], msgL);
+            double B = DMSToSeconds(fields[count - 1], msgB);
+            if (msgL || msgB) {
+                if (msgL)
+                    printMessage(*msgL, prefix);
+                if (msgB)
+                    printMessage(*msgB, prefix);
+                out += "-1";
+                rejected = true;
+            } else if (!locateInto(L, B, *k, number)) {
+                std::cerr << prefix << "点不在图幅网格内\n";
+                out += "-1";
+                rejected = true;
+            } else if (old) {
+                th.assign(number, 10);
+                if (auto msg = ConvertTH(th, result)) {
+                    printMessage(*msg, prefix);
+                    rejected = true;
+                }
+                out += result;
+            } else {
+                out.append(number, 10);
+            }
+        }
+        out += '\n';
+        std::cout << out;
+    }
+    if (in == &file && file.bad()) {
+        std::cerr << "读文件出错：" << path << '\n';
+        return kUsage;
+    }
+    std::cout.flush();
+    return rejected ? kRejected : kOk;
+}
+
+int runConvert(int argc, char **argv, int first) {
+    if (wantsHelp(argc, argv, first)) {
+        std::cout << kConvertHelp;
+        return kOk;
+    }
+    Args args;
+    if (auto err = parseArgs(argc, argv, first, {"--compare"}, {"--file"}, args))
+        return usageError(*err, "convert");
+    const bool compare = args.has("--compare");
+
+    if (auto path = args.value("--file")) {
+        if (!args.positional.empty())
+            return usageError("--file 与图号参数不能同时使用", "convert");
+        BatchOptions options;
+        options.comparison = compare;
+        options.askTH = false;
+        options.buildView = false;
+        std::optional<Message> closing;
+        BatchResult res = SaveTHFile(*path, options, [&](const Message &m) { closing = m; });
+        switch (res.outcome) {
+        case BatchResult::Outcome::Done:
+            std::cout << text::toLf(closing ? closing->text : std::string()) << '\n';
+            return res.rejected > 0 ? kRejected : kOk;
+        case BatchResult::Outcome::ZeroBytes:
+        case BatchResult::Outcome::NoNumbers:
+            if (closing)
+                printMessage(*closing);
+            return kRejected;
+        case BatchResult::Outcome::NotFound:
+        case BatchResult::Outcome::Failed:
+            if (closing)
+                printMessage(*closing);
+            return kUsage;
+        }
+        return kUsage;
+    }
+
+    bool rejected = false;
+    std::string th, result;
+    auto convertOne = [&](std::string number, const std::string &prefix) {
+        th = std::move(number);
+        if (auto msg = ConvertTH(th, result)) {
+            printMessage(*msg, prefix);
+            rejected = true;
+        }
+        if (compare)
+            std::cout << th << '\t' << result << '\n';
+        else
+            std::cout << result << '\n';
+    };
+
+    if (args.positional.size() == 1 && args.positional[0] == "-") {
+        std::ios::sync_with_stdio(false);
+        text::GbkCodec codec;
+        std::string raw;
+        long long lineNumber = 0;
+        while (std::getline(std::cin, raw)) {
+            ++lineNumber;
+            if (!raw.empty() && raw.back() == '\r')
+                raw.pop_back();
+            auto number = sheetNumberOfLine(inputLineToUtf8(raw, codec));
+            if (!number)
+                continue;
+            convertOne(*number, "第 " + std::to_string(lineNumber) + " 行：");
+        }
+    } else {
+        if (args.positional.empty())
+            return usageError("需要至少一个图号，或 -，或 --file", "convert");
+        for (const auto &a : args.positional)
+            convertOne(a, "");
+    }
+    std::cout.flush();
+    return rejected ? kRejected : kOk;
+}
+
+} // namespace gridvane::cli

@@ -1,0 +1,52 @@
+// Ties points to sheets and sheets to corners. All angles are arc-seconds (double): longitude
+// positive east of Greenwich, latitude positive north of the equator.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace gridvane {
+
+// An angle split into whole degrees, whole minutes and the remaining seconds; the seconds are
+// kept in single precision, as the sheet arithmetic has always done.
+struct DegMinSec {
+    int32_t degrees;
+    int32_t minutes;
+    float seconds;
+};
+
+// D = floor(x / 3600), M = floor((x - 3600 D) / 60), S = x - 3600 D - 60 M. x in seconds.
+DegMinSec SplitLB(double seconds);
+
+// 3600 D + 60 M + S of the split, to the nearest whole second with halves to the even one.
+// Decides on which side of a sheet edge a point falls.
+long long wholeSeconds(const DegMinSec &split);
+
+// The new sheet number of the sheet of the given scale (denominator 1000000 .. 5000) that holds
+// the point (L, B in seconds), or "-1" when the denominator names no scale or the point lies
+// outside the grid (south of the equator, at 100 degrees north or beyond, west of 180 degrees
+// west or at 180 degrees east or beyond).
+//
+// The 1:1,000,000 row and column and the offsets inside that sheet are all taken from the point
+// rounded to whole seconds, so a point less than half a second short of a 6-degree meridian or a
+// 4-degree parallel lands in the sheet beyond that edge, like any point rounded onto an edge.
+std::string LocateTH(double L, double B, long long denominator);
+
+// The same for a point known to be the south-west corner of a sheet of scale index k (1..8).
+// At 1:5,000 the column index is rounded to the nearest instead of down, so that a corner on a
+// half second (every second 1:5,000 column edge) yields its own sheet. No range checks beyond
+// what can be written: "-1" only when no sheet number can be formed at all.
+std::string LocateCornerTH(double L, double B, int k);
+
+// Allocation-free forms for long enumerations: write the ten characters into `out` and return
+// true, or return false where the string forms give "-1".
+bool locateInto(double L, double B, int k, char out[10]);
+bool locateCornerInto(double L, double B, int k, char out[10]);
+
+// South-west corner of the sheet `In_TH` (a ten-character new sheet number; blanks at both ends
+// are removed and the trimmed text stored back). LeftDownL and LeftDownB receive seconds.
+// Returns false, leaving both outputs unchanged, when the scale letter is not "A".."H" or a digit
+// field does not read as a number.
+bool NewMap(std::string &In_TH, double &LeftDownL, double &LeftDownB);
+
+} // namespace gridvane

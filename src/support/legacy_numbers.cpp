@@ -1,0 +1,172 @@
+#include "support/legacy_numbers.h"
+
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace gridvane::legacy {
+
+double roundHalfEven(double x) {
+    // std::nearbyint follows the current rounding mode, which is round-to-nearest-even unless
+    // someone changed it; do the tie handling by hand so that the rule never depends on it.
+    double f = std::floor(x);
+    double diff = x - f;
+    if (diff < 0.5)
+        return f;
+    if (diff > 0.5)
+        return f + 1.0;
+    return (std::fmod(f, 2.0) == 0.0) ? f : f + 1.0;
+}
+
+std::optional<double> parseDecimal(std::string_view t) {
+    size_t i = 0, n = t.size();
+    if (i < n && (t[i] == '+' || t[i] == '-'))
+        ++i;
+    size_t digits = 0;
+    while (i < n && t[i] >= '0' && t[i] <= '9') {
+        ++i;
+        ++digits;
+    }
+    if (i < n && t[i] == '.') {
+        ++i;
+        while (i < n && t[i] >= '0' && t[i] <= '9') {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < n && (t[i] == '+' || t[i] == '-'))
+            ++i;
+        size_t expDigits = 0;
+        while (i < n && t[i] >= '0' && t[i] <= '9') {
+            ++i;
+            ++expDigits;
+        }
+        if (expDigits == 0)
+            return std::nullopt;
+    }
+    if (i != n)
+        return std::nullopt;
+    // strtod needs a terminated string; numbers of interest are short.
+    std::string copy(t);
+    return std::strtod(copy.c_str(), nullptr);
+}
+
+std::optional<int16_t> toInt16(std::string_view text) {
+    auto v = parseDecimal(text);
+    if (!v)
+        return std::nullopt;
+    double r = roundHalfEven(*v);
+    if (!(r >= -32768.0 && r <= 32767.0))
+        return std::nullopt;
+    return static_cast<int16_t>(r);
+}
+
+std::optional<int32_t> toInt32(std::string_view text) {
+    auto v = parseDecimal(text);
+    if (!v)
+        return std::nullopt;
+    double r = roundHalfEven(*v);
+    if (!(r >= -2147483648.0 && r <= 2147483647.0))
+        return std::nullopt;
+    return static_cast<int32_t>(r);
+}
+
+std::string numberText(long long value) {
+    return value >= 0 ? " " + std::to_string(value) : std::to_string(value);
+}
+
+std::string plainText(long long value) { return std::to_string(value); }
+
+std::string zeroPadded(long long value, int width) {
+    std::string s = std::to_string(value);
+    if (static_cast<int>(s.size()) < width)
+        s.insert(0, static_cast<size_t>(width) - s.size(), '0');
+    return s;
+}
+
+std::string formatFixed(double value, int decimals, bool grouping) {
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value < 0 ? "-Infinity" : "Infinity";
+
+    bool negative = value < 0;
+    // 15 significant digits: d.dddddddddddddde[+-]xx
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    std::string mant;
+    mant.reserve(15);
+    for (const char *p = buf; *p && *p != 'e'; ++p)
+        if (*p != '.')
+            mant.push_back(*p);
+    int exp10 = std::atoi(std::strchr(buf, 'e') + 1);
+    // |value| = mant * 10^(exp10 - 14); scaled by 10^decimals:
+    int shift = exp10 - 14 + decimals;
+    std::string whole; // round(|value| * 10^decimals) as decimal digits
+    if (shift >= 0) {
+        whole = mant + std::string(static_cast<size_t>(shift), '0');
+    } else {
+        int keep = 15 + shift;
+        bool roundUp = false;
+        if (keep >= 0) {
+            whole = mant.substr(0, static_cast<size_t>(keep));
+            roundUp = keep < 15 && mant[static_cast<size_t>(keep)] >= '5';
+        }
+        if (whole.empty())
+            whole = "0";
+        if (roundUp) {
+            int i = static_cast<int>(whole.size()) - 1;
+            while (i >= 0 && whole[static_cast<size_t>(i)] == '9') {
+                whole[static_cast<size_t>(i)] = '0';
+                --i;
+            }
+            if (i < 0)
+                whole.insert(whole.begin(), '1');
+            else
+                ++whole[static_cast<size_t>(i)];
+        }
+    }
+    size_t nz = whole.find_first_not_of('0');
+    bool isZero = nz == std::string::npos;
+    whole = isZero ? std::string("0") : whole.substr(nz);
+    if (static_cast<int>(whole.size()) < decimals + 1)
+        whole.insert(0, static_cast<size_t>(decimals + 1) - whole.size(), '0');
+
+    std::string intPart = whole.substr(0, whole.size() - static_cast<size_t>(decimals));
+    std::string fracPart = whole.substr(whole.size() - static_cast<size_t>(decimals));
+    if (grouping && intPart.size() > 3) {
+        std::string g;
+        size_t first = intPart.size() % 3;
+        if (first == 0)
+            first = 3;
+        g.append(intPart, 0, first);
+        for (size_t i = first; i < intPart.size(); i += 3) {
+            g.push_back(',');
+            g.append(intPart, i, 3);
+        }
+        intPart = g;
+    }
+    std::string out;
+    if (negative && !isZero)
+        out.push_back('-');
+    out += intPart;
+    if (decimals > 0) {
+        out.push_back('.');
+        out += fracPart;
+    }
+    return out;
+}
+
+std::string shortestText15(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    return buf;
+}
+
+} // namespace gridvane::legacy

@@ -1,0 +1,129 @@
+// The program's text files: sheet-number files, result files, settings.
+// On disk they are GBK (code page 936) with CR LF line ends; characters that GBK cannot hold
+// are written in GB18030, its superset, so nothing is lost. Input lines may end in CR LF, a
+// lone CR or a lone LF. A file that starts with a UTF-8 byte-order mark, or that is valid UTF-8
+// with non-ASCII bytes, is read as UTF-8. Inside the program all text is UTF-8.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gridvane::text {
+
+// A failure of a file operation: a number and a description for the user, which names the file.
+// The numbers are the program's own:
+//   53 file not found, 70 permission denied, 75 path/file access error, 76 path not found,
+//   61 disk full, 57 device input/output error, 2001 bytes that are not valid GBK text.
+struct IoError {
+    int number = 0;
+    std::string description;
+};
+
+IoError ioErrorFromErrno(int err, const std::string &path);
+
+// Converts between UTF-8 and GBK/GB18030. Holds converter handles; not shareable across threads.
+class GbkCodec {
+public:
+    GbkCodec();
+    ~GbkCodec();
+    GbkCodec(const GbkCodec &) = delete;
+    GbkCodec &operator=(const GbkCodec &) = delete;
+
+    // UTF-8 to GBK, with GB18030 for what GBK lacks. Invalid UTF-8 bytes become '?'.
+    void toGbk(std::string_view utf8, std::string &out);
+    std::string toGbk(std::string_view utf8) {
+        std::string s;
+        toGbk(utf8, s);
+        return s;
+    }
+    // GBK or GB18030 bytes to UTF-8. False when the bytes are not valid; `out` then holds what
+    // was decoded before the fault.
+    bool fromGbk(std::string_view bytes, std::string &out);
+
+private:
+    void *m_toGbk;
+    void *m_toGb18030;
+    void *m_fromGbk;
+    void *m_fromGb18030;
+};
+
+enum class Encoding { Gbk, Utf8 };
+
+// Decides how a file's bytes are to be read; `skip` receives the length of a byte-order mark.
+Encoding detectEncoding(std::string_view bytes, size_t &skip);
+
+// Reads a whole file. Returns the error when it cannot be read.
+std::optional<IoError> readFileBytes(const std::string &path, std::string &bytes);
+
+// Splits bytes into lines at CR LF, lone CR or lone LF. The last line counts only when it is not
+// empty (a file ending in a line break has no extra empty line).
+class LineSplitter {
+public:
+    explicit LineSplitter(std::string_view bytes) : m_bytes(bytes) {}
+    bool next(std::string_view &line);
+
+private:
+    std::string_view m_bytes;
+    size_t m_pos = 0;
+};
+
+// Reads a text file line by line as UTF-8.
+class TextReader {
+public:
+    std::optional<IoError> open(const std::string &path);
+    // Next line as UTF-8. Returns false at the end, or on bytes that are not valid text, in which
+    // case error() tells which line.
+    bool next(std::string &line);
+    const std::optional<IoError> &error() const { return m_error; }
+    size_t size() const { return m_bytes.size(); }
+
+private:
+    std::string m_path;
+    std::string m_bytes;
+    Encoding m_encoding = Encoding::Gbk;
+    LineSplitter m_lines{std::string_view()};
+    size_t m_lineNumber = 0;
+    std::optional<IoError> m_error;
+    GbkCodec m_codec;
+};
+
+// Writes a text file in GBK with CR LF line ends, buffered.
+class TextWriter {
+public:
+    TextWriter() = default;
+    ~TextWriter();
+    TextWriter(const TextWriter &) = delete;
+    TextWriter &operator=(const TextWriter &) = delete;
+
+    std::optional<IoError> open(const std::string &path);
+    // Writes the text and CR LF. A failure is kept and returned by close().
+    void writeLine(std::string_view utf8);
+    // Writes text whose line breaks are already CR LF.
+    void write(std::string_view utf8);
+    std::optional<IoError> close();
+    bool isOpen() const { return m_file != nullptr; }
+    const std::optional<IoError> &error() const { return m_error; }
+
+private:
+    void flushBuffer();
+    std::FILE *m_file = nullptr;
+    std::string m_path;
+    std::string m_buffer;
+    std::string m_encoded;
+    std::optional<IoError> m_error;
+    GbkCodec m_codec;
+};
+
+// Writes a result file: the text exactly as given, followed by one CR LF. Bare LF line ends in
+// the text are written as CR LF.
+std::optional<IoError> writeResultFile(const std::string &path, std::string_view utf8Text);
+
+// Text with every line break (CR LF, CR or LF) turned into CR LF.
+std::string toCrLf(std::string_view text);
+// Text with every CR LF (and lone CR) turned into LF, for standard output.
+std::string toLf(std::string_view text);
+
+} // namespace gridvane::text

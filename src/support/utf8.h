@@ -1,0 +1,26 @@
+// Small UTF-8 helpers: the core keeps text as UTF-8 and works on code points where positions
+// matter (sheet numbers are read character by character, positions counted from 1).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace gridvane::utf8 {
+
+// Decodes to code points. Bytes that do not form a valid sequence become U+FFFD each, so that
+// every input, valid or not, gives a result.
+std::u32string decode(std::string_view s);
+
+void append(std::string &out, char32_t cp);
+std::string encode(std::u32string_view s);
+
+// True when every byte is below 0x80.
+bool isAscii(std::string_view s);
+
+// True when the bytes form valid UTF-8 (no overlong forms, no surrogates).
+bool isValid(std::string_view s);
+
+// Number of code points (invalid bytes count one each).
+size_t length(std::string_view s);
+
+} // namespace gridvane::utf8

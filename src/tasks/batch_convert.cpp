@@ -1,0 +1,171 @@
+#include "tasks/batch_convert.h"
+
+#include "numbering/convert.h"
+#include "support/legacy_numbers.h"
+#include "support/text_file.h"
+#include "support/utf8.h"
+
+#include <cstdio>
+
+namespace gridvane {
+
+std::string batchOutputPath(const std::string &inputPath) {
+    size_t slash = inputPath.find_last_of('/');
+    size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::u32string name = utf8::decode(std::string_view(inputPath).substr(nameStart));
+    std::string kept = inputPath.substr(0, nameStart);
+    if (name.size() > 4)
+        kept += utf8::encode(std::u32string_view(name).substr(0, name.size() - 4));
+    return kept + "New.txt";
+}
+
+namespace {
+
+Message failureMessage(const text::IoError &err) {
+    return Message{"发生" + legacy::numberText(err.number) + "号错误！（" + err.description + "）",
+                   "错误", MessageIcon::Exclamation, MessageButtons::Ok};
+}
+
+// The number of a line whose outer blanks are already removed.
+std::string numberOfLine(std::string_view line) {
+    if (utf8::isAscii(line)) {
+        if (line.size() >= 2 && line[1] == '-') {
+            size_t cut = line.find_first_of(" \t");
+            std::string_view n = line.substr(0, cut);
+            while (!n.empty() && n.back() == ' ')
+                n.remove_suffix(1);
+            return std::string(n);
+        }
+        return std::string(line.substr(0, 10));
+    }
+    std::u32string chars = utf8::decode(line);
+    if (chars.size() >= 2 && chars[1] == U'-') {
+        size_t cut = 0;
+        while (cut < chars.size() && chars[cut] != U' ' && chars[cut] != U'\t')
+            ++cut;
+        while (cut > 0 && chars[cut - 1] == U' ')
+            --cut;
+        return utf8::encode(std::u32string_view(chars).substr(0, cut));
+    }
+    return utf8::encode(std::u32string_view(chars).substr(0, 10));
+}
+
+std::string_view trimSpaces(std::string_view s) {
+    size_t b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos)
+        return std::string_view();
+    size_t e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
+
+} // namespace
+
+std::optional<std::string> sheetNumberOfLine(std::string_view line) {
+    std::string_view trimmed = trimSpaces(line);
+    if (trimmed.empty())
+        return std::nullopt;
+    return numberOfLine(trimmed);
+}
+
+BatchResult SaveTHFile(const std::string &path, const BatchOptions &options,
+                       const std::function<void(const Message &)> &onMessage) {
+    BatchResult res;
+    auto say = [&](const Message &m) {
+        if (onMessage)
+            onMessage(m);
+    };
+
+    // 1. Open (read) the input.
+    text::TextReader reader;
+    if (auto err = reader.open(path)) {
+        if (err->number == 53) {
+            res.outcome = BatchResult::Outcome::NotFound;
+            say(Message{"文件：" + path + " 不存在，请重新选择图号文件！", "错误",
+                        MessageIcon::Exclamation, MessageButtons::Ok});
+        } else {
+            res.outcome = BatchResult::Outcome::Failed;
+            say(failureMessage(*err));
+        }
+        return res;
+    }
+    // 2. An empty file.
+    if (reader.size() == 0) {
+        res.outcome = BatchResult::Outcome::ZeroBytes;
+        say(Message{"没有发现文件：“" + path + "”，请重新选择！", "重要提示：",
+                    MessageIcon::Question, MessageButtons::CancelTryAgainContinue});
+        return res;
+    }
+    // 3.-5. Output path, empty view, output file.
+    std::string outPath = batchOutputPath(path);
+    res.viewText = std::string();
+    text::TextWriter writer;
+    if (auto err = writer.open(outPath)) {
+        res.outcome = BatchResult::Outcome::Failed;
+        say(failureMessage(*err));
+        return res;
+    }
+    res.outputPath = outPath;
+
+    // 6. Every line.
+    std::string display;
+    std::string line, th, result, record;
+    while (reader.next(line)) {
+        auto number = sheetNumberOfLine(line);
+        if (!number)
+            continue;
+        th = std::move(*number);
+        auto msg = ConvertTH(th, result);
+        if (msg) {
+            ++res.rejected;
+            if (options.askTH)
+                say(*msg);
+        }
+        ++res.count;
+        if (options.comparison) {
+            record.assign(th);
+            record.push_back('\t');
+            record += result;
+        } else {
+            record.assign(result);
+        }
+        writer.writeLine(record);
+        if (options.buildView) {
+            display += record;
+            display += kCrLf;
+        }
+        if (writer.error())
+            break;
+    }
+
+    // 7. Close both files (the reader holds no open file).
+    auto writeErr = writer.close();
+    const auto &readErr = reader.error();
+    if (readErr || writeErr) {
+        res.outcome = BatchResult::Outcome::Failed;
+        say(failureMessage(readErr ? *readErr : *writeErr));
+        return res;
+    }
+
+    // 8. Nothing converted.
+    if (res.count == 0) {
+        std::remove(outPath.c_str());
+        res.outputPath.clear();
+        res.outcome = BatchResult::Outcome::NoNumbers;
+        say(Message{"没有图号转换！", "", MessageIcon::None, MessageButtons::Ok});
+        return res;
+    }
+
+    // 9.-10. The view and the summary.
+    std::string countText = legacy::numberText(res.count);
+    if (options.buildView) {
+        display += "共转换：" + countText + " 个图号！";
+        res.viewText = std::move(display);
+    }
+    res.outcome = BatchResult::Outcome::Done;
+    say(Message{"新旧图号换算结束，共转换：" + countText + " 个图号！" + kCrLf + "在“" + outPath +
+                    "”文件内。",
+                "", MessageIcon::None, MessageButtons::Ok});
+    return res;
+}
+
+} // namespace gridvane
