@@ -1,0 +1,98 @@
+#include "support/text_file.h"
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace gridvane::text;
+using gridvane::testing::readBytes;
+using gridvane::testing::TempDir;
+using gridvane::testing::writeBytes;
+
+namespace {
+std::vector<std::string> readAll(const std::string &path, std::optional<IoError> *err = nullptr) {
+    TextReader r;
+    std::vector<std::string> lines;
+    if (auto e = r.open(path)) {
+        if (err)
+            *err = e;
+        return lines;
+    }
+    std::string line;
+    while (r.next(line))
+        lines.push_back(line);
+    if (err)
+        *err = r.error();
+    return lines;
+}
+} // namespace
+
+TEST(TextFile, GbkIsWrittenWithCrLfAndReadBack) {
+    TempDir dir;
+    TextWriter w;
+    ASSERT_FALSE(w.open(dir.file("a.txt")));
+    w.writeLine("中文图号");
+    w.writeLine("K49");
+    ASSERT_FALSE(w.close());
+    // 中 D6D0, 文 CEC4, 图 CDBC, 号 BAC5 in GBK.
+    EXPECT_EQ(readBytes(dir.file("a.txt")), "\xD6\xD0\xCE\xC4\xCD\xBC\xBA\xC5\r\nK49\r\n");
+    EXPECT_EQ(readAll(dir.file("a.txt")), (std::vector<std::string>{"中文图号", "K49"}));
+}
+
+TEST(TextFile, LineEndsCrLfLoneCrAndLoneLfAreAllAccepted) {
+    TempDir dir;
+    writeBytes(dir.file("b.txt"), "a\r\nb\rc\nd\r\n\r\ne");
+    EXPECT_EQ(readAll(dir.file("b.txt")), (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
+}
+
+TEST(TextFile, Utf8FilesAreRecognised) {
+    TempDir dir;
+    writeBytes(dir.file("bom.txt"), "\xEF\xBB\xBFK49\r\n");
+    writeBytes(dir.file("u8.txt"), "图号\n");
+    EXPECT_EQ(readAll(dir.file("bom.txt")), (std::vector<std::string>{"K49"}));
+    EXPECT_EQ(readAll(dir.file("u8.txt")), (std::vector<std::string>{"图号"}));
+}
+
+TEST(TextFile, CharactersOutsideGbkAreWrittenInGb18030) {
+    TempDir dir;
+    TextWriter w;
+    ASSERT_FALSE(w.open(dir.file("c.txt")));
+    w.writeLine("😀"); // U+1F600: GB18030 four-byte form 9439FC36
+    ASSERT_FALSE(w.close());
+    EXPECT_EQ(readBytes(dir.file("c.txt")), "\x94\x39\xFC\x36\r\n");
+    EXPECT_EQ(readAll(dir.file("c.txt")), (std::vector<std::string>{"😀"}));
+}
+
+TEST(TextFile, BytesThatAreNotGbkAreReportedWithTheLineAndFile) {
+    TempDir dir;
+    writeBytes(dir.file("bad.txt"), "K49\r\n\xFF\xFF\r\n");
+    std::optional<IoError> err;
+    auto lines = readAll(dir.file("bad.txt"), &err);
+    EXPECT_EQ(lines, (std::vector<std::string>{"K49"}));
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->number, 2001);
+    EXPECT_NE(err->description.find("第2行"), std::string::npos);
+    EXPECT_NE(err->description.find(dir.file("bad.txt")), std::string::npos);
+}
+
+TEST(TextFile, OpenFailuresNameTheFile) {
+    TempDir dir;
+    std::optional<IoError> err;
+    readAll(dir.file("missing.txt"), &err);
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->number, 53);
+    EXPECT_NE(err->description.find("missing.txt"), std::string::npos);
+
+    TextWriter w;
+    auto werr = w.open(dir.file("no/such/folder.txt"));
+    ASSERT_TRUE(werr);
+    EXPECT_NE(werr->description.find("folder.txt"), std::string::npos);
+}
+
+TEST(TextFile, ResultFileIsTheTextAndOneMoreCrLf) {
+    TempDir dir;
+    ASSERT_FALSE(writeResultFile(dir.file("r.txt"), "a\r\nb\r\n"));
+    EXPECT_EQ(readBytes(dir.file("r.txt")), "a\r\nb\r\n\r\n");
+    ASSERT_FALSE(writeResultFile(dir.file("s.txt"), "x\ny"));
+    EXPECT_EQ(readBytes(dir.file("s.txt")), "x\r\ny\r\n");
+}
