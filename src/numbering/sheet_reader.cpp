@@ -70,6 +70,16 @@ template <typename Ch> int firstUpperCode(std::basic_string_view<Ch> s) {
 
 // Reads a field as a number: decimal text rounded halves-to-even into 16 bits; anything else 0.
 template <typename Ch> int16_t numberOf(std::basic_string_view<Ch> s) {
+    char small[8];
+    if (s.size() <= sizeof small) {
+        size_t n = 0;
+        for (Ch c : s) {
+            if (static_cast<uint32_t>(c) >= 0x80)
+                return 0;
+            small[n++] = static_cast<char>(c);
+        }
+        return legacy::toInt16(std::string_view(small, n)).value_or(0);
+    }
     std::string ascii;
     ascii.reserve(s.size());
     for (Ch c : s) {

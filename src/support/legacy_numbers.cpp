@@ -58,6 +58,20 @@ std::optional<double> parseDecimal(std::string_view t) {
 }
 
 std::optional<int16_t> toInt16(std::string_view text) {
+    // Plain digits, the common case inside sheet numbers, need no floating point.
+    if (!text.empty() && text.size() <= 4) {
+        int v = 0;
+        bool digits = true;
+        for (char c : text) {
+            if (c < '0' || c > '9') {
+                digits = false;
+                break;
+            }
+            v = v * 10 + (c - '0');
+        }
+        if (digits)
+            return static_cast<int16_t>(v);
+    }
     auto v = parseDecimal(text);
     if (!v)
         return std::nullopt;
