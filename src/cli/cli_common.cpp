@@ -1,11 +1,13 @@
 #include "cli/cli_common.h"
 
 #include "geodesy/angle_text.h"
+#include "geodesy/ellipsoid.h"
 #include "numbering/scale_table.h"
 #include "support/legacy_numbers.h"
 #include "support/text_file.h"
 #include "support/utf8.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -139,6 +141,142 @@ std::string inputLineToUtf8(const std::string &raw, text::GbkCodec &codec) {
     if (codec.fromGbk(raw, out))
         return out;
     return utf8::encode(utf8::decode(raw));
+}
+
+bool wantsHelp(int argc, char **argv, int first) {
+    for (int i = first; i < argc; ++i)
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h")
+            return true;
+    return false;
+}
+
+LineOutput::~LineOutput() { close(); }
+
+std::optional<std::string> LineOutput::open(const std::string &path, bool windowText) {
+    m_stdout = path.empty() || path == "-";
+    m_path = path;
+    m_windowText = windowText && !m_stdout;
+    if (m_stdout) {
+        m_file = stdout;
+        return std::nullopt;
+    }
+    if (m_windowText) {
+        if (auto err = m_writer.open(path))
+            return "发生" + legacy::numberText(err->number) + "号错误！（" + err->description + "）";
+        return std::nullopt;
+    }
+    errno = 0;
+    m_file = std::fopen(path.c_str(), "wb");
+    if (!m_file) {
+        auto err = text::ioErrorFromErrno(errno, path);
+        return "发生" + legacy::numberText(err.number) + "号错误！（" + err.description + "）";
+    }
+    return std::nullopt;
+}
+
+void LineOutput::line(std::string_view utf8) {
+    if (m_windowText) {
+        m_writer.writeLine(utf8);
+        return;
+    }
+    m_buffer.append(utf8);
+    m_buffer.push_back('\n');
+    if (m_buffer.size() >= (1 << 16) && m_file) {
+        std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file);
+        m_buffer.clear();
+    }
+}
+
+std::optional<std::string> LineOutput::close() {
+    std::optional<std::string> result;
+    if (m_windowText) {
+        if (auto err = m_writer.close())
+            result = "发生" + legacy::numberText(err->number) + "号错误！（" + err->description + "）";
+        m_windowText = false;
+        return result;
+    }
+    if (!m_file)
+        return std::nullopt;
+    if (!m_buffer.empty())
+        std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file);
+    m_buffer.clear();
+    bool failed = std::fflush(m_file) != 0 || std::ferror(m_file);
+    int err = errno;
+    if (!m_stdout && std::fclose(m_file) != 0)
+        failed = true;
+    m_file = nullptr;
+    if (failed) {
+        auto e = text::ioErrorFromErrno(err == 0 ? EIO : err, m_stdout ? "标准输出" : m_path);
+        result = "发生" + legacy::numberText(e.number) + "号错误！（" + e.description + "）";
+    }
+    return result;
+}
+
+std::optional<std::string> chooseEllipsoid(const Args &args, int defaultPosition,
+                                           EllipsoidChoice &out) {
+    int position = defaultPosition;
+    if (auto e = args.value("--ellipsoid")) {
+        if (auto byName = EllipsoidTable::find(*e)) {
+            position = *byName;
+        } else {
+            auto n = legacy::toInt32(*e);
+            if (!n || *n < 0 || *n >= EllipsoidTable::kCount)
+                return "没有这个椭球：" + *e + "（用 gridvane-cli ellipsoids 查看）";
+            position = *n;
+        }
+    }
+    const EllipsoidEntry &entry = EllipsoidTable::at(position);
+    out.name = entry.name;
+    bool haveA = false, haveF = false;
+    if (!entry.userDefined) {
+        out.a = *EllipsoidTable::readValue(EllipsoidTable::axisText(entry.a));
+        out.f = *EllipsoidTable::readValue(EllipsoidTable::flatteningText(entry.flattening()));
+        haveA = haveF = true;
+    }
+    bool custom = false;
+    if (auto a = args.value("--axis")) {
+        auto v = EllipsoidTable::readValue(*a);
+        if (!v)
+            return "--axis 应为数字：" + *a;
+        out.a = *v;
+        haveA = custom = true;
+    }
+    if (auto f = args.value("--flattening")) {
+        auto v = EllipsoidTable::readValue(*f);
+        if (!v)
+            return "--flattening 应为数字：" + *f;
+        out.f = *v;
+        haveF = custom = true;
+    }
+    if (!haveA || !haveF)
+        return "自定义椭球需要 --axis 和 --flattening";
+    if (custom && !args.value("--ellipsoid"))
+        out.name = EllipsoidTable::at(EllipsoidTable::kUserDefined).name;
+    return std::nullopt;
+}
+
+std::string degreesText(double seconds) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.9f", seconds / 3600.0);
+    return buf;
+}
+
+std::vector<std::string> splitFields(const std::string &line) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    auto sep = [](char c) { return c == ' ' || c == '\t' || c == ','; };
+    while (i < line.size()) {
+        while (i < line.size() && sep(line[i]))
+            ++i;
+        if (i >= line.size())
+            break;
+        size_t j = i;
+        while (j < line.size() && !sep(line[j]))
+            ++j;
+        out.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return out;
 }
 
 } // namespace gridvane::cli

@@ -4,7 +4,9 @@
 #include "support/message.h"
 #include "support/text_file.h"
 
+#include <cstdio>
 #include <map>
+#include <string_view>
 #include <optional>
 #include <set>
 #include <string>
@@ -34,6 +36,9 @@ std::optional<std::string> parseArgs(int argc, char **argv, int first,
 // message has no title of its own; CR LF becomes LF. `prefix` goes in front (a line number).
 void printMessage(const Message &msg, const std::string &prefix = "");
 
+// True when --help or -h stands among the arguments.
+bool wantsHelp(int argc, char **argv, int first);
+
 // A usage error: the text on standard error, exit code kUsage.
 int usageError(const std::string &text, const std::string &command);
 
@@ -50,5 +55,41 @@ std::optional<double> angleArgument(const std::string &text);
 
 // Decodes one input line to UTF-8: kept when it is ASCII or valid UTF-8, else read as GBK.
 std::string inputLineToUtf8(const std::string &raw, text::GbkCodec &codec);
+
+// Where a command writes its lines: standard output (UTF-8, LF), or a file named with -o, in the
+// window's result-file form (GBK, CR LF) when `windowText` is set, else UTF-8 with LF.
+class LineOutput {
+public:
+    ~LineOutput();
+    // Opens the file ("" or "-" for standard output). Returns the error text naming the file.
+    std::optional<std::string> open(const std::string &path, bool windowText);
+    void line(std::string_view utf8);
+    // Flushes and closes; returns the error text when anything could not be written.
+    std::optional<std::string> close();
+
+private:
+    std::FILE *m_file = nullptr;
+    bool m_stdout = true;
+    std::string m_path;
+    std::string m_buffer;
+    text::TextWriter m_writer;
+    bool m_windowText = false;
+};
+
+// The ellipsoid a command works on, from --ellipsoid INDEX|NAME, --axis A and --flattening F.
+// Table entries reach the computation through their texts, as the window's boxes hand them on.
+struct EllipsoidChoice {
+    std::string name;
+    double a = 0, f = 0;
+};
+// Returns the usage error text when the options do not name an ellipsoid.
+std::optional<std::string> chooseEllipsoid(const Args &args, int defaultPosition,
+                                           EllipsoidChoice &out);
+
+// Decimal degrees with 9 decimals, for CSV and GeoJSON.
+std::string degreesText(double seconds);
+
+// Splits a line at runs of blanks, TABs and commas.
+std::vector<std::string> splitFields(const std::string &line);
 
 } // namespace gridvane::cli

@@ -14,6 +14,12 @@ const char *const kUsageText =
     "  point       计算点所在的八种比例尺图号\n"
     "  locate      批量计算点所在图号\n"
     "  convert     新、旧图号互换\n"
+    "  region      列出覆盖经纬度范围的图号\n"
+    "  contained   列出图幅内较大比例尺的图号\n"
+    "  params      计算图幅参数\n"
+    "  neighbours  相邻图号\n"
+    "  project     高斯-克吕格投影正算、反算\n"
+    "  ellipsoids  椭球列表\n"
     "每个命令都有 --help。gridvane-cli --version 显示版本。\n";
 
 } // namespace
@@ -39,6 +45,18 @@ int main(int argc, char **argv) {
         return runLocate(argc, argv, 2);
     if (command == "convert")
         return runConvert(argc, argv, 2);
+    if (command == "region")
+        return runRegion(argc, argv, 2);
+    if (command == "contained")
+        return runContained(argc, argv, 2);
+    if (command == "params")
+        return runParams(argc, argv, 2);
+    if (command == "neighbours")
+        return runNeighbours(argc, argv, 2);
+    if (command == "project")
+        return runProject(argc, argv, 2);
+    if (command == "ellipsoids")
+        return runEllipsoids(argc, argv, 2);
     std::cerr << "未知命令：" << command << '\n' << kUsageText;
     return kUsage;
 }

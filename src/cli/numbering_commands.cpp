@@ -43,13 +43,6 @@ const char *const kConvertHelp =
     "  --compare  输出整理后的输入图号、一个 TAB 和结果\n"
     "  --file     批量换算图号文件，结果写到同一文件夹内以 New.txt 结尾的文件\n";
 
-bool wantsHelp(int argc, char **argv, int first) {
-    for (int i = first; i < argc; ++i)
-        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h")
-            return true;
-    return false;
-}
-
 } // namespace
 
 int runPoint(int argc, char **argv, int first) {

@@ -31,28 +31,40 @@ namespace {
 // Beyond this no grid exists; keeps every integer conversion defined (and rejects NaN).
 constexpr double kLimit = 1.0e8;
 
-struct Cell {
-    long long rowLetter; // 1 = "A"
-    long long zone;      // 1:1,000,000 column, 1..60
+// What the latitude decides: the 1:1,000,000 row letter (1 = "A") and the row inside it.
+struct RowPart {
+    long long rowLetter;
     int r;
+};
+// What the longitude decides: the 1:1,000,000 column and the column inside it.
+struct ColumnPart {
+    long long zone;
     int c;
 };
 
-bool cellOf(double L, double B, int k, bool corner, Cell &cell) {
-    if (!(std::fabs(L) < kLimit) || !(std::fabs(B) < kLimit))
+// Both halves are taken from the angle rounded to whole seconds.
+bool rowOf(double B, int k, RowPart &p) {
+    if (!(std::fabs(B) < kLimit))
+        return false;
+    const ScaleRow &row = ScaleTable::row(k);
+    long long SB = wholeSeconds(SplitLB(B));
+    p.rowLetter = floorDiv(SB, ScaleTable::kMillionLatSpan) + 1;
+    double off = static_cast<double>(floorMod(SB, ScaleTable::kMillionLatSpan));
+    p.r = row.perMillion - static_cast<int>(std::floor(off / row.latSpan));
+    return true;
+}
+
+bool columnOf(double L, int k, bool corner, ColumnPart &p) {
+    if (!(std::fabs(L) < kLimit))
         return false;
     const ScaleRow &row = ScaleTable::row(k);
     long long SL = wholeSeconds(SplitLB(L));
-    long long SB = wholeSeconds(SplitLB(B));
-    cell.rowLetter = floorDiv(SB, ScaleTable::kMillionLatSpan) + 1;
-    cell.zone = floorDiv(SL, ScaleTable::kMillionLonSpan) + 31;
-    double offB = static_cast<double>(floorMod(SB, ScaleTable::kMillionLatSpan));
-    double offL = static_cast<double>(floorMod(SL, ScaleTable::kMillionLonSpan));
-    cell.r = row.perMillion - static_cast<int>(std::floor(offB / row.latSpan));
+    p.zone = floorDiv(SL, ScaleTable::kMillionLonSpan) + 31;
+    double off = static_cast<double>(floorMod(SL, ScaleTable::kMillionLonSpan));
     if (corner && k == 8)
-        cell.c = static_cast<int>(std::floor(offL / row.lonSpan + 0.5)) + 1;
+        p.c = static_cast<int>(std::floor(off / row.lonSpan + 0.5)) + 1;
     else
-        cell.c = static_cast<int>(std::floor(offL / row.lonSpan)) + 1;
+        p.c = static_cast<int>(std::floor(off / row.lonSpan)) + 1;
     return true;
 }
 
@@ -66,40 +78,66 @@ inline void put3(char *p, int v) {
     p[2] = static_cast<char>('0' + v % 10);
 }
 
-void format(const Cell &cell, int k, char out[10]) {
-    out[0] = static_cast<char>(64 + cell.rowLetter);
-    put2(out + 1, cell.zone);
-    out[3] = ScaleTable::letter(k);
-    put3(out + 4, cell.r);
-    put3(out + 7, cell.c);
+} // namespace
+
+bool rowPart(double B, int k, char out[4]) {
+    RowPart p;
+    if (k < 1 || k > ScaleTable::kScales || !rowOf(B, k, p))
+        return false;
+    // Only what cannot be written is refused.
+    if (p.rowLetter < 1 || p.rowLetter > 62 || p.r < 0 || p.r > 999)
+        return false;
+    out[0] = static_cast<char>(64 + p.rowLetter);
+    put3(out + 1, p.r);
+    return true;
 }
 
-} // namespace
+bool columnPart(double L, int k, bool cornerRule, char out[5]) {
+    ColumnPart p;
+    if (k < 1 || k > ScaleTable::kScales || !columnOf(L, k, cornerRule, p))
+        return false;
+    if (p.zone < 0 || p.zone > 99 || p.c < 0 || p.c > 999)
+        return false;
+    put2(out, p.zone);
+    put3(out + 2, p.c);
+    return true;
+}
+
+void joinSheetNumber(const char row[4], const char column[5], int k, char out[10]) {
+    out[0] = row[0];
+    out[1] = column[0];
+    out[2] = column[1];
+    out[3] = ScaleTable::letter(k);
+    out[4] = row[1];
+    out[5] = row[2];
+    out[6] = row[3];
+    out[7] = column[2];
+    out[8] = column[3];
+    out[9] = column[4];
+}
 
 bool locateInto(double L, double B, int k, char out[10]) {
     if (k < 1 || k > ScaleTable::kScales)
         return false;
-    Cell cell;
-    if (!cellOf(L, B, k, false, cell))
+    RowPart rp;
+    ColumnPart cp;
+    if (!rowOf(B, k, rp) || !columnOf(L, k, false, cp))
         return false;
-    if (cell.rowLetter < 1 || cell.rowLetter >= 26 || cell.zone < 1 || cell.zone > 60)
+    if (rp.rowLetter < 1 || rp.rowLetter >= 26 || cp.zone < 1 || cp.zone > 60)
         return false;
-    format(cell, k, out);
+    out[0] = static_cast<char>(64 + rp.rowLetter);
+    put2(out + 1, cp.zone);
+    out[3] = ScaleTable::letter(k);
+    put3(out + 4, rp.r);
+    put3(out + 7, cp.c);
     return true;
 }
 
 bool locateCornerInto(double L, double B, int k, char out[10]) {
-    if (k < 1 || k > ScaleTable::kScales)
+    char row[4], column[5];
+    if (!rowPart(B, k, row) || !columnPart(L, k, true, column))
         return false;
-    Cell cell;
-    if (!cellOf(L, B, k, true, cell))
-        return false;
-    // Only what cannot be written is refused: a row letter outside the printable characters or
-    // a column that does not fit two digits.
-    if (cell.rowLetter < 1 || cell.rowLetter > 62 || cell.zone < 0 || cell.zone > 99 ||
-        cell.r < 0 || cell.r > 999 || cell.c < 0 || cell.c > 999)
-        return false;
-    format(cell, k, out);
+    joinSheetNumber(row, column, k, out);
     return true;
 }
 

@@ -43,6 +43,15 @@ std::string LocateCornerTH(double L, double B, int k);
 bool locateInto(double L, double B, int k, char out[10]);
 bool locateCornerInto(double L, double B, int k, char out[10]);
 
+// The two halves of a sheet number, for walks that step along rows and columns: the latitude
+// decides the row letter and the row ("K" "024"), the longitude the 1:1,000,000 column and the
+// column ("49" "024"); `cornerRule` rounds the 1:5,000 column index to the nearest as
+// LocateCornerTH does. No range checks beyond what can be written: false only where no number
+// can be formed. joinSheetNumber puts the halves together.
+bool rowPart(double B, int k, char out[4]);
+bool columnPart(double L, int k, bool cornerRule, char out[5]);
+void joinSheetNumber(const char row[4], const char column[5], int k, char out[10]);
+
 // South-west corner of the sheet `In_TH` (a ten-character new sheet number; blanks at both ends
 // are removed and the trimmed text stored back). LeftDownL and LeftDownB receive seconds.
 // Returns false, leaving both outputs unchanged, when the scale letter is not "A".."H" or a digit

@@ -1,0 +1,261 @@
+// gridvane-cli params, project and ellipsoids.
+#include "cli/cli_common.h"
+#include "cli/commands.h"
+#include "geodesy/angle_text.h"
+#include "geodesy/ellipsoid.h"
+#include "geodesy/gauss_krueger.h"
+#include "geodesy/sheet_geometry.h"
+#include "tasks/sheet_parameters.h"
+#include "support/legacy_numbers.h"
+#include "support/text_file.h"
+
+#include <iostream>
+
+namespace gridvane::cli {
+
+namespace {
+
+const char *const kParamsHelp =
+    "用法：gridvane-cli params 图号 [--ellipsoid 序号|名称] [--axis 长半轴 --flattening 扁率]\n"
+    "                          [--old] [--format text|json]\n"
+    "计算图幅参数：四角经纬度和高斯坐标、中央子午线、带号、子午线收敛角、实地面积和图上边长。\n"
+    "默认椭球为 1954年北京坐标系。\n"
+    "  --ellipsoid   椭球序号（0..18）或名称，见 gridvane-cli ellipsoids\n"
+    "  --axis        长半轴（米）；--flattening 扁率，如 3.35281317789691E-03\n"
+    "  --old         报告中显示旧图号\n"
+    "  --format      text（默认，与计算结果相同）或 json（全部数值为双精度）\n";
+
+const char *const kProjectHelp =
+    "用法：gridvane-cli project 经度 纬度 [选项]\n"
+    "       gridvane-cli project --inverse X Y [选项]\n"
+    "       gridvane-cli project - [--inverse] [选项]     从标准输入逐行读坐标\n"
+    "高斯-克吕格投影正算（经纬度 → x、y、子午线收敛角）或反算（x、y → 经纬度、子午线收敛角）。\n"
+    "y 含 500 公里东移，不含带号。输出“x y 收敛角”（米、米、秒）或“经度 纬度 收敛角”（秒）。\n"
+    "  --ellipsoid        椭球序号或名称（默认 1954年北京坐标系）；--axis、--flattening 自定义\n"
+    "  --zone-width       6（默认）、3 或 0\n"
+    "  --zone             带号；正算缺省时按经度取带\n"
+    "  --central-meridian 中央子午线（角度），代替带宽和带号\n"
+    "  --format           text（默认）或 json\n";
+
+const char *const kEllipsoidsHelp =
+    "用法：gridvane-cli ellipsoids\n"
+    "列出椭球：序号、名称、长半轴、扁率，以 TAB 分隔。\n";
+
+} // namespace
+
+int runParams(int argc, char **argv, int first) {
+    if (wantsHelp(argc, argv, first)) {
+        std::cout << kParamsHelp;
+        return kOk;
+    }
+    Args args;
+    if (auto err = parseArgs(argc, argv, first, {"--old"},
+                             {"--ellipsoid", "--axis", "--flattening", "--format"}, args))
+        return usageError(*err, "params");
+    if (args.positional.size() != 1)
+        return usageError("需要一个图号", "params");
+    std::string format = args.value("--format").value_or("text");
+    if (format != "text" && format != "json")
+        return usageError("--format 只能是 text 或 json", "params");
+    EllipsoidChoice ell;
+    if (auto err = chooseEllipsoid(args, EllipsoidTable::kBeijing1954, ell))
+        return usageError(*err, "params");
+
+    SheetGeometry g;
+    if (auto msg = computeSheetParameters(args.positional[0], !args.has("--old"), ell.name, ell.a,
+                                          ell.f, g)) {
+        printMessage(*msg);
+        return kRejected;
+    }
+    if (format == "text") {
+        std::cout << text::toLf(parameterReport(g));
+        return kOk;
+    }
+    static const char *const kCornerNames[4] = {"lower-left", "lower-right", "upper-right",
+                                                "upper-left"};
+    std::string out = "{\"sheet\":" + jsonString(g.sheet) + ",\"shown\":" + jsonString(g.shown) +
+                      ",\"ellipsoid\":" + jsonString(g.ellipsoidName) +
+                      ",\"a\":" + jsonNumber(g.a) + ",\"f\":" + jsonNumber(g.f) + ",\"corners\":[";
+    for (size_t i = 0; i < 4; ++i) {
+        if (i)
+            out += ",";
+        out += "{\"name\":\"" + std::string(kCornerNames[i]) +
+               "\",\"lon_seconds\":" + jsonNumber(g.cornerL[i]) +
+               ",\"lat_seconds\":" + jsonNumber(g.cornerB[i]) + ",\"x\":" + jsonNumber(g.cornerX[i]) +
+               ",\"y\":" + jsonNumber(g.cornerY[i]) + "}";
+    }
+    out += "],\"central_meridian_seconds\":" + jsonNumber(g.L0) +
+           ",\"zone\":" + std::to_string(g.zoneNumber) +
+           ",\"zone_width\":" + std::to_string(g.zoneWidth) +
+           ",\"convergence_seconds\":" + jsonNumber(g.gamma) + ",\"area_km2\":" + jsonNumber(g.area) +
+           ",\"top_cm\":" + jsonNumber(g.top) + ",\"bottom_cm\":" + jsonNumber(g.bottom) +
+           ",\"left_cm\":" + jsonNumber(g.left) + ",\"right_cm\":" + jsonNumber(g.right) +
+           ",\"diagonal_cm\":" + jsonNumber(g.diagonal) + "}";
+    std::cout << out << '\n';
+    return kOk;
+}
+
+int runProject(int argc, char **argv, int first) {
+    if (wantsHelp(argc, argv, first)) {
+        std::cout << kProjectHelp;
+        return kOk;
+    }
+    Args args;
+    if (auto err = parseArgs(argc, argv, first, {"--inverse"},
+                             {"--ellipsoid", "--axis", "--flattening", "--zone-width", "--zone",
+                              "--central-meridian", "--format"},
+                             args))
+        return usageError(*err, "project");
+    const bool inverse = args.has("--inverse");
+    std::string format = args.value("--format").value_or("text");
+    if (format != "text" && format != "json")
+        return usageError("--format 只能是 text 或 json", "project");
+    EllipsoidChoice ell;
+    if (auto err = chooseEllipsoid(args, EllipsoidTable::kBeijing1954, ell))
+        return usageError(*err, "project");
+
+    int zoneWidth = 6, zoneNumber = 0;
+    double L0 = 0;
+    if (auto w = args.value("--zone-width")) {
+        auto v = legacy::toInt32(*w);
+        if (!v || (*v != 6 && *v != 3 && *v != 0))
+            return usageError("--zone-width 只能是 6、3 或 0", "project");
+        zoneWidth = *v;
+    }
+    if (auto z = args.value("--zone")) {
+        auto v = legacy::toInt32(*z);
+        if (!v || *v < 0 || *v > 120)
+            return usageError("--zone 应为 0..120 的整数", "project");
+        zoneNumber = *v;
+    }
+    if (auto cm = args.value("--central-meridian")) {
+        if (args.value("--zone"))
+            return usageError("--central-meridian 与 --zone 不能同时使用", "project");
+        auto v = angleArgument(*cm);
+        if (!v)
+            return kUsage;
+        L0 = *v;
+        zoneWidth = 0;
+        zoneNumber = 0;
+    } else if (inverse && !args.value("--zone")) {
+        return usageError("反算需要 --zone 或 --central-meridian", "project");
+    }
+
+    GaussKruegerProjection projection(ell.a, ell.f);
+    // One point: forward or inverse, with the central meridian chosen as the routine chooses it.
+    auto compute = [&](double u, double v, double &r1, double &r2, double &g, double &cm) {
+        r1 = r2 = g = 0;
+        cm = centralMeridian(u, L0, inverse, zoneWidth, zoneNumber);
+        if (inverse)
+            projection.inverse(u, v, cm, r1, r2, g);
+        else
+            projection.forward(u, v, cm, r1, r2, g);
+    };
+
+    if (args.positional.size() == 1 && args.positional[0] == "-") {
+        std::ios::sync_with_stdio(false);
+        std::string raw, out;
+        long long lineNumber = 0;
+        bool rejected = false;
+        while (std::getline(std::cin, raw)) {
+            ++lineNumber;
+            if (!raw.empty() && raw.back() == '\r')
+                raw.pop_back();
+            auto fields = splitFields(raw);
+            if (fields.empty())
+                continue;
+            std::string prefix = "第 " + std::to_string(lineNumber) + " 行：";
+            double u = 0, v = 0;
+            bool ok = fields.size() == 2;
+            if (!ok) {
+                std::cerr << prefix << (inverse ? "应为“X Y”" : "应为“经度 纬度”") << '\n';
+            } else if (inverse) {
+                auto a = legacy::parseDecimal(fields[0]), b = legacy::parseDecimal(fields[1]);
+                ok = a && b;
+                if (ok) {
+                    u = *a;
+                    v = *b;
+                } else {
+                    std::cerr << prefix << "X、Y 应为数字\n";
+                }
+            } else {
+                std::optional<Message> m1, m2;
+                u = DMSToSeconds(fields[0], m1);
+                v = DMSToSeconds(fields[1], m2);
+                if (m1)
+                    printMessage(*m1, prefix);
+                if (m2)
+                    printMessage(*m2, prefix);
+                ok = !m1 && !m2;
+            }
+            if (!ok) {
+                rejected = true;
+                std::cout << "-1\n";
+                continue;
+            }
+            double r1, r2, g, cm;
+            compute(u, v, r1, r2, g, cm);
+            out.clear();
+            out += jsonNumber(r1);
+            out += ' ';
+            out += jsonNumber(r2);
+            out += ' ';
+            out += jsonNumber(g);
+            out += '\n';
+            std::cout << out;
+        }
+        std::cout.flush();
+        return rejected ? kRejected : kOk;
+    }
+
+    if (args.positional.size() != 2)
+        return usageError(inverse ? "需要 X 和 Y 两个参数" : "需要经度和纬度两个参数", "project");
+    double u, v;
+    if (inverse) {
+        auto a = legacy::parseDecimal(args.positional[0]);
+        auto b = legacy::parseDecimal(args.positional[1]);
+        if (!a || !b)
+            return usageError("X、Y 应为数字", "project");
+        u = *a;
+        v = *b;
+    } else {
+        auto a = angleArgument(args.positional[0]);
+        auto b = angleArgument(args.positional[1]);
+        if (!a || !b)
+            return kRejected;
+        u = *a;
+        v = *b;
+    }
+    double r1, r2, g, cm;
+    compute(u, v, r1, r2, g, cm);
+    if (format == "text") {
+        std::cout << jsonNumber(r1) << ' ' << jsonNumber(r2) << ' ' << jsonNumber(g) << '\n';
+    } else if (inverse) {
+        std::cout << "{\"lon_seconds\":" << jsonNumber(r1) << ",\"lat_seconds\":" << jsonNumber(r2)
+                  << ",\"convergence_seconds\":" << jsonNumber(g)
+                  << ",\"central_meridian_seconds\":" << jsonNumber(cm) << "}\n";
+    } else {
+        std::cout << "{\"x\":" << jsonNumber(r1) << ",\"y\":" << jsonNumber(r2)
+                  << ",\"convergence_seconds\":" << jsonNumber(g)
+                  << ",\"central_meridian_seconds\":" << jsonNumber(cm) << "}\n";
+    }
+    return kOk;
+}
+
+int runEllipsoids(int argc, char **argv, int first) {
+    if (wantsHelp(argc, argv, first)) {
+        std::cout << kEllipsoidsHelp;
+        return kOk;
+    }
+    if (argc > first)
+        return usageError("不需要参数", "ellipsoids");
+    for (int i = 0; i < EllipsoidTable::kCount; ++i) {
+        const EllipsoidEntry &e = EllipsoidTable::at(i);
+        std::cout << i << '\t' << e.name << '\t'
+                  << (e.userDefined ? "" : EllipsoidTable::axisText(e.a)) << '\t'
+                  << (e.userDefined ? "" : EllipsoidTable::flatteningText(e.flattening())) << '\n';
+    }
+    return kOk;
+}
+
+} // namespace gridvane::cli

@@ -1,0 +1,291 @@
+// gridvane-cli neighbours, region and contained.
+#include "cli/cli_common.h"
+#include "cli/commands.h"
+#include "numbering/convert.h"
+#include "numbering/scale_table.h"
+#include "support/text_file.h"
+#include "tasks/neighbours.h"
+#include "tasks/sheet_lists.h"
+
+#include <iostream>
+
+namespace gridvane::cli {
+
+namespace {
+
+const char *const kNeighboursHelp =
+    "用法：gridvane-cli neighbours 图号 [--old] [--format text|json]\n"
+    "相邻图号：text 输出三行，北行在上，每行“西  本  东”，以两个空格分隔，没有图幅处为 -1；\n"
+    "json 输出键 nw n ne w centre e sw s se。\n"
+    "  --old  显示旧图号\n";
+
+const char *const kRegionHelp =
+    "用法：gridvane-cli region 左下经度 左下纬度 右上经度 右上纬度 --scale 分母 [--old]\n"
+    "                          [--format text|csv|geojson] [-o 文件]\n"
+    "列出覆盖经纬度范围的该比例尺全部图号，次序与“范围包含图号”页相同，逐行输出，不限长度。\n"
+    "  --scale   比例尺分母：1000000 500000 250000 100000 50000 25000 10000 5000\n"
+    "  --old     text 格式列出旧图号\n"
+    "  --format  text（默认，与计算结果相同）、csv（new,old,west,south,east,north，度）\n"
+    "            或 geojson（RFC 7946 FeatureCollection）\n"
+    "  -o        写到文件；text 文件为 GBK、CR LF，csv 和 geojson 为 UTF-8\n";
+
+const char *const kContainedHelp =
+    "用法：gridvane-cli contained 图号 --scale 分母 [--old] [--format text|csv|geojson] [-o 文件]\n"
+    "列出图幅内该比例尺的全部图号，次序与“不同比例图号”页相同。选项同 region。\n";
+
+enum class ListFormat { Text, Csv, GeoJson };
+
+// Writes each sheet of a walk in the chosen format.
+class FormatSink : public SheetSink {
+public:
+    FormatSink(LineOutput &out, ListFormat format, int k) : m_out(out), m_format(format), m_k(k) {}
+
+    void begin(const std::string &header) {
+        switch (m_format) {
+        case ListFormat::Text:
+            for (const auto &l : lines(header))
+                m_out.line(l);
+            m_out.line("");
+            break;
+        case ListFormat::Csv:
+            m_out.line("new,old,west,south,east,north");
+            break;
+        case ListFormat::GeoJson:
+            m_out.line("{\"type\":\"FeatureCollection\",\"features\":[");
+            break;
+        }
+    }
+
+    void sheet(std::string_view number, double L, double B) override {
+        if (m_format == ListFormat::Text) {
+            if (number == "-1")
+                ++m_rejected;
+            m_out.line(number);
+            return;
+        }
+        // CSV and GeoJSON carry both numbers: the walk gives the new one.
+        m_th.assign(number);
+        m_new.assign(number);
+        if (ConvertTH(m_th, m_old))
+            ++m_rejected;
+        const std::string w = degreesText(L), s = degreesText(B),
+                          e = degreesText(L + ScaleTable::lonSpan(m_k)),
+                          n = degreesText(B + ScaleTable::latSpan(m_k));
+        if (m_format == ListFormat::Csv) {
+            m_out.line(m_new + "," + m_old + "," + w + "," + s + "," + e + "," + n);
+            return;
+        }
+        std::string f = m_first ? "" : ",";
+        m_first = false;
+        f += "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[[[" + w +
+             "," + s + "],[" + e + "," + s + "],[" + e + "," + n + "],[" + w + "," + n + "],[" + w +
+             "," + s + "]]]},\"properties\":{\"new\":" + jsonString(m_new) +
+             ",\"old\":" + jsonString(m_old) +
+             ",\"denominator\":" + std::to_string(ScaleTable::denominator(m_k)) + "}}";
+        m_out.line(f);
+    }
+
+    void end(long long n) {
+        if (m_format == ListFormat::Text) {
+            m_out.line("");
+            m_out.line(countLine(n));
+        } else if (m_format == ListFormat::GeoJson) {
+            m_out.line("]}");
+        }
+    }
+
+    long long rejected() const { return m_rejected; }
+
+private:
+    static std::vector<std::string> lines(const std::string &text) {
+        std::vector<std::string> out;
+        size_t pos = 0;
+        while (pos < text.size()) {
+            size_t e = text.find("\r\n", pos);
+            if (e == std::string::npos)
+                e = text.size();
+            out.push_back(text.substr(pos, e - pos));
+            pos = e + 2;
+        }
+        return out;
+    }
+
+    LineOutput &m_out;
+    ListFormat m_format;
+    int m_k;
+    bool m_first = true;
+    long long m_rejected = 0;
+    std::string m_th, m_new, m_old;
+};
+
+struct ListOptions {
+    int k = 0;
+    bool old = false;
+    ListFormat format = ListFormat::Text;
+    std::string outPath;
+};
+
+std::optional<std::string> readListOptions(const Args &args, ListOptions &o) {
+    auto scale = args.value("--scale");
+    if (!scale)
+        return std::string("缺少 --scale");
+    auto k = scaleOfArgument(*scale);
+    if (!k)
+        return std::string(
+            "比例尺分母必须是 1000000 500000 250000 100000 50000 25000 10000 5000 之一");
+    o.k = *k;
+    o.old = args.has("--old");
+    std::string f = args.value("--format").value_or("text");
+    if (f == "text")
+        o.format = ListFormat::Text;
+    else if (f == "csv")
+        o.format = ListFormat::Csv;
+    else if (f == "geojson")
+        o.format = ListFormat::GeoJson;
+    else
+        return std::string("--format 只能是 text、csv 或 geojson");
+    o.outPath = args.value("-o").value_or("");
+    return std::nullopt;
+}
+
+int writeList(const SheetWalk &walk, const ListOptions &o, const std::string &header) {
+    LineOutput out;
+    if (auto err = out.open(o.outPath, o.format == ListFormat::Text)) {
+        std::cerr << *err << '\n';
+        return kUsage;
+    }
+    if (o.outPath.empty() || o.outPath == "-")
+        std::ios::sync_with_stdio(false);
+    FormatSink sink(out, o.format, walk.k);
+    sink.begin(header);
+    WalkOptions wo;
+    wo.oldNumbers = o.old && o.format == ListFormat::Text;
+    long long n = walkSheets(walk, wo, sink);
+    sink.end(n);
+    if (auto err = out.close()) {
+        std::cerr << *err << '\n';
+        return kUsage;
+    }
+    return sink.rejected() > 0 ? kRejected : kOk;
+}
+
+} // namespace
+
+int runNeighbours(int argc, char **argv, int first) {
+    if (wantsHelp(argc, argv, first)) {
+        std::cout << kNeighboursHelp;
+        return kOk;
+    }
+    Args args;
+    if (auto err = parseArgs(argc, argv, first, {"--old"}, {"--format"}, args))
+        return usageError(*err, "neighbours");
+    if (args.positional.size() != 1)
+        return usageError("需要一个图号", "neighbours");
+    std::string format = args.value("--format").value_or("text");
+    if (format != "text" && format != "json")
+        return usageError("--format 只能是 text 或 json", "neighbours");
+    Neighbours nb;
+    if (auto msg = neighbourCells(args.positional[0], !args.has("--old"), nb)) {
+        printMessage(*msg);
+        return kRejected;
+    }
+    const auto &c = nb.cells;
+    if (format == "text") {
+        std::cout << c[NW] << "  " << c[N] << "  " << c[NE] << '\n'
+                  << c[W] << "  " << c[Centre] << "  " << c[E] << '\n'
+                  << c[SW] << "  " << c[S] << "  " << c[SE] << '\n';
+    } else {
+        const struct {
+            const char *key;
+            NeighbourCell cell;
+        } keys[9] = {{"nw", NW}, {"n", N},   {"ne", NE}, {"w", W}, {"centre", Centre},
+                     {"e", E},   {"sw", SW}, {"s", S},   {"se", SE}};
+        std::string out = "{";
+        for (int i = 0; i < 9; ++i)
+            out += std::string(i ? "," : "") + "\"" + keys[i].key +
+                   "\":" + jsonString(c[keys[i].cell]);
+        std::cout << out << "}\n";
+    }
+    for (const auto &cell : c)
+        if (cell == "-1")
+            return kRejected;
+    return kOk;
+}
+
+int runRegion(int argc, char **argv, int first) {
+    if (wantsHelp(argc, argv, first)) {
+        std::cout << kRegionHelp;
+        return kOk;
+    }
+    Args args;
+    if (auto err = parseArgs(argc, argv, first, {"--old"}, {"--scale", "--format", "-o"}, args))
+        return usageError(*err, "region");
+    if (args.positional.size() != 4)
+        return usageError("需要左下经度、左下纬度、右上经度、右上纬度四个参数", "region");
+    ListOptions o;
+    if (auto err = readListOptions(args, o))
+        return usageError(*err, "region");
+
+    // The page's order: the lower-left corner is read and checked before the upper-right one.
+    auto ldL = angleArgument(args.positional[0]);
+    auto ldB = angleArgument(args.positional[1]);
+    if (!ldL || !ldB)
+        return kRejected;
+    if (auto m = checkLowerLeft(*ldL, *ldB)) {
+        printMessage(*m);
+        return kRejected;
+    }
+    auto ruL = angleArgument(args.positional[2]);
+    auto ruB = angleArgument(args.positional[3]);
+    if (!ruL || !ruB)
+        return kRejected;
+    if (auto m = checkUpperRight(*ruL, *ruB)) {
+        printMessage(*m);
+        return kRejected;
+    }
+    if (auto m = checkCornerOrder(*ldL, *ldB, *ruL, *ruB)) {
+        printMessage(*m);
+        return kRejected;
+    }
+    SheetWalk walk = regionWalk(*ldL, *ldB, *ruL, *ruB, o.k);
+    return writeList(walk, o, regionHeader(*ldL, *ldB, *ruL, *ruB, o.k));
+}
+
+int runContained(int argc, char **argv, int first) {
+    if (wantsHelp(argc, argv, first)) {
+        std::cout << kContainedHelp;
+        return kOk;
+    }
+    Args args;
+    if (auto err = parseArgs(argc, argv, first, {"--old"}, {"--scale", "--format", "-o"}, args))
+        return usageError(*err, "contained");
+    if (args.positional.size() != 1)
+        return usageError("需要一个图号", "contained");
+    ListOptions o;
+    if (auto err = readListOptions(args, o))
+        return usageError(*err, "contained");
+
+    std::string th = args.positional[0], result;
+    // Blanks and TABs inside the typed number are ignored.
+    std::string cleaned;
+    for (char c : th)
+        if (c != ' ' && c != '\t')
+            cleaned.push_back(c);
+    th = cleaned;
+    if (th.empty()) {
+        printMessage(Message{"请输入图号！", "图号错误", MessageIcon::None, MessageButtons::Ok});
+        return kRejected;
+    }
+    if (auto msg = ConvertTH(th, result)) {
+        printMessage(*msg);
+        return kRejected;
+    }
+    auto walk = containedWalk(newNumberAfterConvert(th, result), o.k);
+    if (!walk) {
+        std::cerr << "图号无法定位：" << th << '\n';
+        return kRejected;
+    }
+    return writeList(*walk, o, containedHeader(th, o.k));
+}
+
+} // namespace gridvane::cli

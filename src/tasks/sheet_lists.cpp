@@ -1,0 +1,191 @@
+#include "tasks/sheet_lists.h"
+
+#include "geodesy/angle_text.h"
+#include "numbering/convert.h"
+#include "numbering/locate.h"
+#include "numbering/scale_table.h"
+#include "support/legacy_numbers.h"
+
+#include <cmath>
+#include <vector>
+
+namespace gridvane {
+
+namespace {
+Message cornerError(const char *text) {
+    return Message{text, "", MessageIcon::Critical, MessageButtons::Ok};
+}
+bool beyond180(double v) { return SplitLB(v).degrees > 180; }
+
+// The 32-bit count estimate from two factors; clamped so that a wild input cannot overflow.
+long long estimateOf(double rows, double columns) {
+    double e = rows * columns;
+    if (!(e < 2147483647.0))
+        return 2147483647;
+    return e < 0 ? 0 : static_cast<long long>(e);
+}
+} // namespace
+
+std::optional<Message> checkLowerLeft(double ldL, double ldB) {
+    if (ldL < 0 || ldB < 0)
+        return cornerError("左下经纬度为负，请重新输入！");
+    if (beyond180(ldL) || beyond180(ldB))
+        return cornerError("左下经纬度错误，请重新输入！");
+    return std::nullopt;
+}
+
+std::optional<Message> checkUpperRight(double ruL, double ruB) {
+    if (ruL < 0 || ruB < 0)
+        return cornerError("右上经纬度为负，请重新输入！");
+    if (beyond180(ruL) || beyond180(ruB))
+        return cornerError("右上经纬度错误，请重新输入！");
+    return std::nullopt;
+}
+
+std::optional<Message> checkCornerOrder(double ldL, double ldB, double ruL, double ruB) {
+    if (ruL < ldL)
+        return cornerError("右边经度不能小于左边经度，请重新输入！");
+    if (ruB < ldB)
+        return cornerError("上边纬度不能小于下边纬度，请重新输入！");
+    return std::nullopt;
+}
+
+std::optional<Message> checkRegion(double ldL, double ldB, double ruL, double ruB) {
+    if (auto m = checkLowerLeft(ldL, ldB))
+        return m;
+    if (auto m = checkUpperRight(ruL, ruB))
+        return m;
+    return checkCornerOrder(ldL, ldB, ruL, ruB);
+}
+
+SheetWalk regionWalk(double ldL, double ldB, double ruL, double ruB, int k) {
+    SheetWalk w;
+    w.k = k;
+    w.ruL = ruL;
+    w.ruB = ruB;
+    // The first sheet: the arithmetic of LocateTH without its range checks.
+    char row[4], column[5], number[10];
+    if (rowPart(ldB, k, row) && columnPart(ldL, k, false, column)) {
+        joinSheetNumber(row, column, k, number);
+        w.firstSheet.assign(number, 10);
+    } else {
+        w.firstSheet = "-1";
+    }
+    std::string th = w.firstSheet;
+    if (!NewMap(th, w.L0, w.B0)) {
+        w.L0 = ldL;
+        w.B0 = ldB;
+    }
+    const double dL = ScaleTable::lonSpan(k), dB = ScaleTable::latSpan(k);
+    w.estimate = estimateOf(std::floor((ruB - w.B0) / dB) + 1, std::floor((ruL - w.L0) / dL) + 1);
+    return w;
+}
+
+std::optional<SheetWalk> containedWalk(const std::string &newNumber, int t) {
+    std::string th = newNumber;
+    SheetWalk w;
+    if (!NewMap(th, w.L0, w.B0))
+        return std::nullopt;
+    char letter = th[3] >= 'a' && th[3] <= 'z' ? static_cast<char>(th[3] - 32) : th[3];
+    int g = *ScaleTable::indexOfLetter(letter);
+    w.k = t;
+    w.ruL = w.L0 + ScaleTable::lonSpan(g);
+    w.ruB = w.B0 + ScaleTable::latSpan(g);
+    w.estimate = estimateOf(std::floor((w.ruB - w.B0) / ScaleTable::latSpan(t)),
+                            std::floor((w.ruL - w.L0) / ScaleTable::lonSpan(t)));
+    w.firstSheet = LocateCornerTH(w.L0, w.B0, t);
+    return w;
+}
+
+Message estimateQuestion(long long estimate) {
+    return Message{"大约包含有：" + legacy::numberText(estimate) +
+                       " 个图号，计算时间要很久，继续进行吗？",
+                   "提示！", MessageIcon::None, MessageButtons::YesNo};
+}
+
+Message regionFileQuestion() {
+    return Message{"输出数据量较大，是否直接保存到文件？", "重要提示！", MessageIcon::Question,
+                   MessageButtons::YesNoCancel};
+}
+
+Message containedFileQuestion() {
+    return Message{"输出数据量较大，在计算结果内显示不完整，超出部分会丢失，是否保存到文件？",
+                   "重要提示！", MessageIcon::Question, MessageButtons::YesNoCancel};
+}
+
+Message fileWrittenMessage(long long count, const std::string &path) {
+    return Message{"计算结束，共算出" + legacy::numberText(count) + "个图号！" + kCrLf + "在“" +
+                       path + "”文件内。",
+                   "", MessageIcon::None, MessageButtons::Ok};
+}
+
+long long walkSheets(const SheetWalk &w, const WalkOptions &options, SheetSink &sink) {
+    const int k = w.k;
+    const double dL = ScaleTable::lonSpan(k), dB = ScaleTable::latSpan(k);
+
+    // The column halves repeat in every row: form them once. Their count is bounded by the
+    // width of the rectangle, not by the length of the list.
+    struct Column {
+        double L;
+        bool ok;
+        char part[5];
+    };
+    std::vector<Column> columns;
+    for (double L = w.L0;;) {
+        Column c;
+        c.L = L;
+        c.ok = columnPart(L, k, true, c.part);
+        columns.push_back(c);
+        L += dL;
+        if (!(L < w.ruL))
+            break;
+    }
+
+    long long n = 0;
+    char number[10];
+    std::string th, old;
+    for (double B = w.B0;;) {
+        char row[4];
+        bool rowOk = rowPart(B, k, row);
+        for (const Column &c : columns) {
+            std::string_view out;
+            if (rowOk && c.ok) {
+                joinSheetNumber(row, c.part, k, number);
+                out = std::string_view(number, 10);
+            } else {
+                out = "-1";
+            }
+            if (options.oldNumbers) {
+                th.assign(out);
+                if (auto msg = ConvertTH(th, old)) {
+                    if (options.onRejection)
+                        options.onRejection(*msg);
+                }
+                out = old;
+            }
+            ++n;
+            sink.sheet(out, c.L, B);
+            if (options.onProgress)
+                options.onProgress(n);
+        }
+        B += dB;
+        if (!(B < w.ruB))
+            break;
+    }
+    return n;
+}
+
+std::string regionHeader(double ldL, double ldB, double ruL, double ruB, int k) {
+    return "经度：" + SecondsToDMS(ldL, 4) + " 与 " + SecondsToDMS(ruL, 4) + kCrLf + "纬度： " +
+           SecondsToDMS(ldB, 4) + " 与 " + SecondsToDMS(ruB, 4) + kCrLf + "之间包含比例尺为 1：" +
+           ScaleTable::denominatorText(k) + " 的图号有：" + kCrLf;
+}
+
+std::string containedHeader(const std::string &shownNumber, int t) {
+    return "图号：" + shownNumber + kCrLf + "包含比例尺为 1：" + ScaleTable::denominatorText(t) +
+           " 的图号有：" + kCrLf;
+}
+
+std::string countLine(long long n) { return "共：" + legacy::numberText(n) + " 幅。"; }
+
+} // namespace gridvane

@@ -1,0 +1,96 @@
+// The region list (every sheet of a scale covering a rectangle) and the contained-sheets list
+// (every sheet of a scale inside a sheet): the first sheet, the count estimate, the questions
+// the pages ask, the walk over the sheets and the texts around the list.
+//
+// The walk streams: each sheet goes to a sink as it is formed, so a list of any length runs in
+// constant memory. Rows run from south to north, sheets within a row from west to east; a sheet
+// is listed when its south-west corner lies west of the right bound and south of the upper
+// bound, with the first row and column in any case.
+#pragma once
+
+#include "support/message.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace gridvane {
+
+struct SheetWalk {
+    int k = 0;                // scale index of the listed sheets
+    double L0 = 0, B0 = 0;    // south-west corner of the first sheet, seconds
+    double ruL = 0, ruB = 0;  // bounds, seconds
+    long long estimate = 0;   // the count estimate shown in the question
+    std::string firstSheet;   // new number of the first sheet
+};
+
+// Checks of the region page's corners, seconds, each with its own message (error icon).
+std::optional<Message> checkLowerLeft(double ldL, double ldB);
+std::optional<Message> checkUpperRight(double ruL, double ruB);
+std::optional<Message> checkCornerOrder(double ldL, double ldB, double ruL, double ruB);
+// All three, in that order.
+std::optional<Message> checkRegion(double ldL, double ldB, double ruL, double ruB);
+
+// The walk of the region page: from the sheet holding the lower-left corner; the estimate
+// counts the rows and columns up to the upper-right corner, both plus one.
+SheetWalk regionWalk(double ldL, double ldB, double ruL, double ruB, int k);
+
+// The walk of the contained-sheets page for the sheet `newNumber` (ten characters) at scale t;
+// the estimate has no added one (exact for a larger scale, 1 for the same, 0 for a smaller).
+// Nothing when the number cannot be placed.
+std::optional<SheetWalk> containedWalk(const std::string &newNumber, int t);
+
+// Questions and thresholds of the two pages.
+inline constexpr long long kRegionAskAbove = 3000;
+inline constexpr long long kContainedAskAbove = 2000;
+inline constexpr long long kRegionProgressAbove = 1000;
+inline constexpr long long kContainedProgressAbove = 100;
+// A list above this many sheets is offered for writing straight to a file.
+inline long long fileOfferAbove(bool newNumbers) { return newNumbers ? 10000 : 8000; }
+Message estimateQuestion(long long estimate);
+Message regionFileQuestion();
+Message containedFileQuestion();
+Message fileWrittenMessage(long long count, const std::string &path);
+
+// Receives the sheets of a walk.
+class SheetSink {
+public:
+    virtual ~SheetSink() = default;
+    // number: new number, or the old one (or "-1") when old numbers are listed.
+    // L, B: the sheet's south-west corner, seconds.
+    virtual void sheet(std::string_view number, double L, double B) = 0;
+};
+
+struct WalkOptions {
+    bool oldNumbers = false;
+    // Each sheet's conversion to its old number that is rejected (listed as "-1").
+    std::function<void(const Message &)> onRejection;
+    // Called after every sheet with the count so far.
+    std::function<void(long long)> onProgress;
+};
+
+// Walks the sheets into the sink; returns their number.
+long long walkSheets(const SheetWalk &walk, const WalkOptions &options, SheetSink &sink);
+
+// Texts around the list. Every line ends in CR LF, except the count line.
+std::string regionHeader(double ldL, double ldB, double ruL, double ruB, int k);
+std::string containedHeader(const std::string &shownNumber, int t);
+std::string countLine(long long n); // "共： 24 幅。"
+
+// Collects the list as the result view shows it: the header, an empty line, the sheets, an
+// empty line and the count line.
+class ViewTextSink : public SheetSink {
+public:
+    explicit ViewTextSink(std::string header) : m_text(std::move(header)) { m_text += kCrLf; }
+    void sheet(std::string_view number, double, double) override {
+        m_text.append(number);
+        m_text += kCrLf;
+    }
+    std::string finish(long long n) { return m_text + kCrLf + countLine(n); }
+
+private:
+    std::string m_text;
+};
+
+} // namespace gridvane
