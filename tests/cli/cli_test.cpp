@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
 #include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
 
 using gridvane::testing::readBytes;
 using gridvane::testing::TempDir;
@@ -173,9 +177,179 @@ TEST(Cli, UsageErrorsVersionAndHelp) {
     Result v = cli({"--version"});
     EXPECT_EQ(v.code, 0);
     EXPECT_EQ(v.out.rfind("gridvane-cli ", 0), 0u);
-    for (const char *cmd : {"point", "locate", "convert"}) {
+    for (const char *cmd : {"point", "locate", "convert", "region", "contained", "params",
+                            "neighbours", "project", "ellipsoids"}) {
         Result h = cli({cmd, "--help"});
         EXPECT_EQ(h.code, 0);
         EXPECT_EQ(h.out.rfind("用法：gridvane-cli ", 0), 0u) << cmd;
     }
+}
+
+// ---- geometry and list commands ----
+
+namespace {
+// Signed area of a ring (degrees), positive when counter-clockwise.
+double ringArea(const nlohmann::json &ring) {
+    double s = 0;
+    for (size_t i = 0; i + 1 < ring.size(); ++i)
+        s += ring[i][0].get<double>() * ring[i + 1][1].get<double>() -
+             ring[i + 1][0].get<double>() * ring[i][1].get<double>();
+    return s / 2;
+}
+} // namespace
+
+TEST(CliRegion, TextAsTheViewShowsIt) {
+    Result r = cli({"region", "116", "39", "117", "40", "--scale", "50000"});
+    EXPECT_EQ(r.code, 0);
+    std::string expected = "经度：116 00 00.0000 与 117 00 00.0000\n纬度： 39 00 00.0000 与 "
+                           "40 00 00.0000\n之间包含比例尺为 1：50000 的图号有：\n\n";
+    for (int row = 6; row >= 1; --row)
+        for (int col = 9; col <= 12; ++col) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "J50E%03d%03d\n", row, col);
+            expected += buf;
+        }
+    expected += "\n共： 24 幅。\n";
+    EXPECT_EQ(r.out, expected);
+}
+
+TEST(CliRegion, GeoJsonIsValidAndCounterClockwise) {
+    Result r = cli({"region", "116", "39", "116.3", "39.2", "--scale", "50000", "--format",
+                    "geojson"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["type"], "FeatureCollection");
+    ASSERT_EQ(j["features"].size(), 4u);
+    const auto &f = j["features"][0];
+    EXPECT_EQ(f["type"], "Feature");
+    EXPECT_EQ(f["geometry"]["type"], "Polygon");
+    EXPECT_EQ(f["properties"]["new"], "J50E006009");
+    EXPECT_EQ(f["properties"]["old"], "J-50-29-C");
+    EXPECT_EQ(f["properties"]["denominator"], 50000);
+    const auto &ring = f["geometry"]["coordinates"][0];
+    ASSERT_EQ(ring.size(), 5u);
+    EXPECT_EQ(ring.front(), ring.back());
+    EXPECT_TRUE(ring[0][0].is_number());
+    EXPECT_GT(ringArea(ring), 0);
+    EXPECT_DOUBLE_EQ(ring[0][0].get<double>(), 116.0);
+    EXPECT_DOUBLE_EQ(ring[2][0].get<double>(), 116.25);
+    EXPECT_NEAR(ring[2][1].get<double>(), 39 + 10.0 / 60, 1e-9);
+}
+
+TEST(CliRegion, CsvToAFileAndTextFileInGbk) {
+    TempDir dir;
+    // 116.2 is 116°20′ (DDD.MMSS): two columns of 15′.
+    Result r = cli({"region", "116", "39", "116.2", "39.1", "--scale", "50000", "--format", "csv",
+                    "-o", dir.file("a.csv")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(readBytes(dir.file("a.csv")),
+              "new,old,west,south,east,north\n"
+              "J50E006009,J-50-29-C,116.000000000,39.000000000,116.250000000,39.166666667\n"
+              "J50E006010,J-50-29-D,116.250000000,39.000000000,116.500000000,39.166666667\n");
+    Result t = cli({"region", "116", "39", "116.2", "39.1", "--scale", "50000", "--old", "-o",
+                    dir.file("a.txt")});
+    ASSERT_EQ(t.code, 0) << t.err;
+    std::string bytes = readBytes(dir.file("a.txt"));
+    // 经 is BEAD in GBK; lines end in CR LF.
+    EXPECT_EQ(bytes.substr(0, 2), "\xBE\xAD");
+    EXPECT_NE(bytes.find("\r\nJ-50-29-C\r\nJ-50-29-D\r\n\r\n"), std::string::npos);
+}
+
+TEST(CliRegion, CornerChecksAsThePage) {
+    Result r = cli({"region", "117", "39", "116", "40", "--scale", "50000"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "右边经度不能小于左边经度，请重新输入！\n");
+    EXPECT_EQ(cli({"region", "116", "39", "117", "40"}).code, 2);
+}
+
+TEST(CliContained, ListsAndHeaders) {
+    Result r = cli({"contained", "J-50", "--scale", "500000"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "图号：J-50\n包含比例尺为 1：500000 的图号有：\n\nJ50B002001\nJ50B002002\n"
+                     "J50B001001\nJ50B001002\n\n共： 4 幅。\n");
+    Result old = cli({"contained", "J50", "--scale", "500000", "--old"});
+    EXPECT_NE(old.out.find("\nJ-50-C\nJ-50-D\nJ-50-A\nJ-50-B\n"), std::string::npos);
+    Result bad = cli({"contained", "K49B003001", "--scale", "5000"});
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_EQ(bad.err, "行列号错误: 比例尺为 1: 500000 的图号后6位行列数最大不超过 2 ！\n");
+}
+
+TEST(CliParams, ReportAndJson) {
+    Result t = cli({"params", "J50"});
+    EXPECT_EQ(t.code, 0);
+    EXPECT_NE(t.out.find("\n左下角Ｘ：3989778.549\n左下角Ｙ： 229465.882\n"), std::string::npos);
+    EXPECT_NE(t.out.find("\n对角线长= 68.90cm\n"), std::string::npos);
+
+    Result j = cli({"params", "J50", "--format", "json"});
+    ASSERT_EQ(j.code, 0);
+    auto p = nlohmann::json::parse(j.out);
+    EXPECT_EQ(p["sheet"], "J50A001001");
+    EXPECT_EQ(p["ellipsoid"], "1954年北京坐标系");
+    EXPECT_EQ(p["zone"], 20);
+    EXPECT_EQ(p["zone_width"], 6);
+    EXPECT_EQ(p["corners"][0]["name"], "lower-left");
+    EXPECT_NEAR(p["corners"][0]["x"].get<double>(), 3989778.549, 0.0005);
+    EXPECT_NEAR(p["corners"][2]["y"].get<double>(), 756206.416, 0.0005);
+    EXPECT_NEAR(p["area_km2"].get<double>(), 233938.068, 0.0005);
+    EXPECT_EQ(p["convergence_seconds"], 0);
+
+    Result other = cli({"params", "J50", "--ellipsoid", "1973史密松天文台SAO -Ⅲ", "--format", "json"});
+    auto q = nlohmann::json::parse(other.out);
+    EXPECT_EQ(q["a"], 6378140);
+    EXPECT_NEAR(q["f"].get<double>(), 1 / 298.256, 1e-16);
+    EXPECT_EQ(cli({"params", "J50", "--ellipsoid", "18"}).code, 2);
+    Result custom = cli({"params", "J50", "--axis", "6378245", "--flattening",
+                         "3.35232986925913E-03"});
+    EXPECT_NE(custom.out.find("“新的椭球参数[自定义]”"), std::string::npos);
+    EXPECT_NE(custom.out.find("左下角Ｘ：3989778.549"), std::string::npos);
+}
+
+TEST(CliNeighbours, TextAndJson) {
+    Result t = cli({"neighbours", "J50E001001"});
+    EXPECT_EQ(t.code, 0);
+    EXPECT_EQ(t.out, "K49E024024  K50E024001  K50E024002\nJ49E001024  J50E001001  J50E001002\n"
+                     "J49E002024  J50E002001  J50E002002\n");
+    Result j = cli({"neighbours", "J60E001024", "--format", "json"});
+    EXPECT_EQ(j.code, 1);
+    auto n = nlohmann::json::parse(j.out);
+    EXPECT_EQ(n["e"], "-1");
+    EXPECT_EQ(n["centre"], "J60E001024");
+}
+
+TEST(CliProject, ForwardInverseAndStandardInput) {
+    Result f = cli({"project", "118", "40", "--zone", "20", "--format", "json"});
+    ASSERT_EQ(f.code, 0);
+    auto p = nlohmann::json::parse(f.out);
+    EXPECT_NEAR(p["x"].get<double>(), 4430086.413, 0.0005);
+    EXPECT_NEAR(p["y"].get<double>(), 585396.049, 0.0005);
+    EXPECT_NEAR(p["convergence_seconds"].get<double>(), 2314.175, 0.0005);
+    EXPECT_EQ(p["central_meridian_seconds"], 117 * 3600);
+
+    Result i = cli({"project", "--inverse", "4430086.413330947", "585396.0487088065", "--zone",
+                    "20", "--format", "json"});
+    auto q = nlohmann::json::parse(i.out);
+    EXPECT_NEAR(q["lon_seconds"].get<double>(), 118 * 3600, 1e-4);
+    EXPECT_NEAR(q["lat_seconds"].get<double>(), 40 * 3600, 1e-4);
+
+    Result s = cli({"project", "-", "--zone", "20"}, "118 40\n117,40\nbad line here\n");
+    EXPECT_EQ(s.code, 1);
+    std::istringstream lines(s.out);
+    double x, y, g;
+    lines >> x >> y >> g;
+    EXPECT_NEAR(x, 4430086.413, 0.0005);
+    lines >> x >> y >> g;
+    EXPECT_EQ(y, 500000);
+    EXPECT_EQ(g, 0);
+    std::string last;
+    lines >> last;
+    EXPECT_EQ(last, "-1");
+    EXPECT_EQ(cli({"project", "--inverse", "1", "2"}).code, 2);
+}
+
+TEST(CliEllipsoids, List) {
+    Result r = cli({"ellipsoids"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("2\t1980西安坐标系\t6378140\t3.35281317789691E-03\n"), std::string::npos);
+    EXPECT_NE(r.out.find("12\t1973史密松天文台SAO -Ⅲ\t6378140\t"), std::string::npos);
+    EXPECT_NE(r.out.find("18\t新的椭球参数[自定义]\t\t\n"), std::string::npos);
 }
