@@ -9,6 +9,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev
     proj-bin
+    qt6-base-dev libgl-dev
+    fonts-wqy-zenhei
+    fp-utils
 )
 
 missing=()

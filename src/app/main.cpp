@@ -1,0 +1,28 @@
+// Gridvane: the window.
+#include "shell/main_window.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFileInfo>
+#include <QScreen>
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Gridvane"));
+    QApplication::setApplicationVersion(QStringLiteral("1.30"));
+    QFont font = QApplication::font();
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+
+    gridvane::MainWindowOptions options;
+    options.programDir = QApplication::applicationDirPath();
+    options.baseName = QFileInfo(QApplication::applicationFilePath()).completeBaseName();
+    gridvane::MainWindow window(options);
+    if (!window.startUp())
+        return 0; // another instance runs: it has been told, and this one ends at once
+    if (QScreen *screen = QApplication::primaryScreen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
+    window.show();
+    QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
+    return app.exec();
+}

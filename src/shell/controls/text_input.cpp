@@ -1,0 +1,141 @@
+#include "shell/controls/text_input.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTextOption>
+
+namespace gridvane {
+
+namespace {
+// The edit box sits 45 twips (3 pixels) inside the border; the control is at least
+// 400 x 270 twips.
+constexpr int kInset = 3;
+constexpr int kMinWidth = 27, kMinHeight = 18;
+} // namespace
+
+TextInput::TextInput(QWidget *parent) : QFrame(parent), m_edit(new QPlainTextEdit(this)) {
+    m_edit->setFrameShape(QFrame::NoFrame);
+    m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_edit->setTabChangesFocus(false);
+    m_edit->document()->setDocumentMargin(1);
+    m_edit->installEventFilter(this);
+    m_edit->viewport()->installEventFilter(this);
+    m_edit->setMouseTracking(true);
+    m_fore = palette().color(QPalette::WindowText);
+    setFocusProxy(m_edit);
+    connect(m_edit, &QPlainTextEdit::textChanged, this, &TextInput::changed);
+    applyColours();
+}
+
+QString TextInput::text() const { return m_edit->toPlainText(); }
+
+void TextInput::setText(const QString &text) {
+    if (text == m_edit->toPlainText())
+        return;
+    m_edit->setPlainText(text);
+    setAlignment(m_alignment);
+}
+
+void TextInput::setAlignment(int alignment) {
+    m_alignment = alignment;
+    QTextOption opt = m_edit->document()->defaultTextOption();
+    opt.setAlignment(alignment == 2 ? Qt::AlignHCenter
+                                    : alignment == 1 ? Qt::AlignRight : Qt::AlignLeft);
+    opt.setWrapMode(QTextOption::NoWrap);
+    const QSignalBlocker block(m_edit);
+    m_edit->document()->setDefaultTextOption(opt);
+}
+
+void TextInput::setLocked(bool locked) {
+    m_locked = locked;
+    m_edit->setReadOnly(locked);
+}
+
+void TextInput::setBackColor(const QColor &c) {
+    m_back = c;
+    applyColours();
+}
+
+void TextInput::setForeColor(const QColor &c) {
+    m_fore = c;
+    applyColours();
+}
+
+void TextInput::setInputFont(const QFont &f) {
+    m_edit->setFont(f);
+    updateGeometry();
+}
+
+void TextInput::setInputToolTip(const QString &tip) {
+    m_tip = tip;
+    setToolTip(tip);
+}
+
+void TextInput::applyColours() {
+    QPalette p = m_edit->palette();
+    p.setColor(QPalette::Base, m_back);
+    p.setColor(QPalette::Text, m_fore);
+    m_edit->setPalette(p);
+    update();
+}
+
+QSize TextInput::sizeHint() const {
+    int h = QFontMetrics(m_edit->font()).height() + 2 * kInset + 4;
+    return QSize(120, qMax(h, kMinHeight));
+}
+
+QSize TextInput::minimumSizeHint() const { return QSize(kMinWidth, kMinHeight); }
+
+void TextInput::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.fillRect(rect(), m_back);
+    p.setPen(isEnabled() ? QColor(127, 157, 185) : QColor(192, 192, 192));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TextInput::resizeEvent(QResizeEvent *) {
+    m_edit->setGeometry(rect().adjusted(kInset, kInset, -kInset, -kInset));
+}
+
+void TextInput::changeEvent(QEvent *e) {
+    if (e->type() == QEvent::EnabledChange)
+        update();
+    QFrame::changeEvent(e);
+}
+
+bool TextInput::eventFilter(QObject *watched, QEvent *event) {
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (watched == m_edit)
+            emit focusGained();
+        break;
+    case QEvent::FocusOut:
+        if (watched == m_edit)
+            emit focusLost();
+        break;
+    case QEvent::MouseMove:
+        // The edit box takes over the control's tooltip when the mouse passes over it.
+        if (m_edit->toolTip() != m_tip)
+            m_edit->setToolTip(m_tip);
+        break;
+    case QEvent::KeyPress:
+        if (watched == m_edit) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            if (!k->text().isEmpty()) {
+                int code = k->text().at(0).unicode();
+                emit keyPressed(code);
+                if (code == 0)
+                    return true;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+} // namespace gridvane

@@ -1,0 +1,382 @@
+#include "shell/main_window.h"
+
+#include "pages/about_page.h"
+#include "pages/standards_pages.h"
+#include "shell/chrome.h"
+#include "shell/dialogs.h"
+#include "shell/help.h"
+#include "support/legacy_numbers.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShortcut>
+#include <QTabBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QWindow>
+
+namespace gridvane {
+
+using chrome::tw;
+
+namespace {
+// Layout in twips.
+constexpr int kHeadWidth = 9255, kHeadHeight = 570;
+constexpr int kMainLeft = 120, kMainTop = 120, kMainWidth = 9015, kMainHeight = 6135;
+constexpr int kTabTop = 600, kTabWidth = 9015, kTabHeight = 5535;
+constexpr int kButton = 255;
+constexpr int kExpandedWidth = 9252, kExpandedHeight = 6375;
+constexpr int kBorderWidth = 2; // pixels
+
+const char *const kTabCaptions[8] = {"计算点所在图号", "范围包含图号", "计算图幅参数",
+                                     "新旧图号换算",   "不同比例图号", "旧分幅标准",
+                                     "新分幅标准",     "关于"};
+} // namespace
+
+MainWindow::MainWindow(const MainWindowOptions &options) : m_options(options) {
+    setObjectName(QStringLiteral("Frm_Main"));
+    setWindowTitle(QStringLiteral("Gridvane"));
+    if (options.dialogs) {
+        m_dialogs = options.dialogs;
+    } else {
+        m_ownDialogs = std::make_unique<QtDialogs>(this);
+        m_dialogs = m_ownDialogs.get();
+    }
+    if (options.settingsFolder.isEmpty())
+        m_settings = std::make_unique<SettingsFile>(options.programDir, options.baseName);
+    else
+        m_settings = std::make_unique<SettingsFile>(
+            SettingsFile::inFolder(options.settingsFolder, options.programDir, options.baseName));
+    QString lockPath = options.lockPath;
+    if (lockPath.isEmpty())
+        lockPath = QDir::tempPath() + QStringLiteral("/Gridvane-") +
+                   QString::fromLocal8Bit(qgetenv("USER")) + QStringLiteral(".lock");
+    m_lock = std::make_unique<QLockFile>(lockPath);
+    m_lock->setStaleLockTime(0); // a lock is stale only when its process is gone
+    buildChrome();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildChrome() {
+    m_main = new QWidget(this);
+    m_main->setObjectName(QStringLiteral("Frame_Main"));
+    m_main->setGeometry(tw(kMainLeft), tw(kMainTop), tw(kMainWidth), tw(kMainHeight));
+
+    m_head = new QLabel(m_main);
+    m_head->setObjectName(QStringLiteral("Image_Head"));
+    m_head->setPixmap(chrome::headerStrip(tw(kHeadWidth), tw(kHeadHeight), false));
+    m_head->setGeometry(0, 0, tw(kHeadWidth), tw(kHeadHeight));
+    m_head->setCursor(Qt::OpenHandCursor);
+    m_head->setMouseTracking(true);
+    m_head->installEventFilter(this);
+
+    m_head2 = new QLabel(this);
+    m_head2->setObjectName(QStringLiteral("Image_Head2"));
+    m_head2->setPixmap(chrome::headerStrip(tw(kHeadWidth), tw(kHeadHeight), true));
+    m_head2->setGeometry(0, 0, tw(kHeadWidth), tw(kHeadHeight));
+    m_head2->setCursor(Qt::OpenHandCursor);
+    m_head2->setMouseTracking(true);
+    m_head2->installEventFilter(this);
+    m_head2->hide();
+
+    auto pictureButton = [](QWidget *parent, const char *name, const QPixmap &icon,
+                            const QString &tip) {
+        auto *b = new QToolButton(parent);
+        b->setObjectName(QString::fromUtf8(name));
+        b->setIcon(icon);
+        b->setAutoRaise(true);
+        b->setToolTip(tip);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->resize(tw(kButton), tw(kButton));
+        return b;
+    };
+    m_min = pictureButton(m_main, "Image_MinW", chrome::minimiseIcon(tw(kButton)),
+                          QStringLiteral("最小化"));
+    m_exitBig = pictureButton(m_main, "Image_ExitBig", chrome::closeIcon(tw(kButton)),
+                              QStringLiteral("关闭"));
+    m_exit = pictureButton(this, "Image_Exit", chrome::closeIcon(tw(kButton)),
+                           QStringLiteral("关闭"));
+    m_exit->move(tw(8820), tw(165));
+    // Image_Exit belongs to the collapsed strip; over the full window it lies on Image_ExitBig
+    // and shows no picture of its own, so that one cross is seen.
+    m_exit->setIcon(QIcon());
+    connect(m_min, &QToolButton::clicked, this, &QWidget::showMinimized);
+    connect(m_exitBig, &QToolButton::clicked, this, &QWidget::close);
+    connect(m_exit, &QToolButton::clicked, this, &QWidget::close);
+
+    m_tabs = new QTabBar(m_main);
+    m_tabs->setObjectName(QStringLiteral("TabStrip1"));
+    m_tabs->setExpanding(false);
+    m_tabs->setDrawBase(false);
+    m_tabs->setUsesScrollButtons(false);
+    QFont tabFont = m_tabs->font();
+    tabFont.setPixelSize(11);
+    m_tabs->setFont(tabFont);
+    // Eight captions in the strip's width.
+    m_tabs->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { padding: 3px 4px; margin-right: 1px; background: #e4e4e4;"
+        " border: 1px solid #a0a0a0; border-bottom: none; border-top-left-radius: 3px;"
+        " border-top-right-radius: 3px; }"
+        "QTabBar::tab:selected { background: #f8f8f8; color: #a00000; }"
+        "QTabBar::tab:!selected { margin-top: 2px; }"));
+    for (const char *caption : kTabCaptions)
+        m_tabs->addTab(QString::fromUtf8(caption));
+    m_tabs->move(0, tw(kTabTop));
+    m_tabs->resize(tw(kTabWidth), m_tabs->sizeHint().height());
+    m_tabPane = new QFrame(m_main);
+    m_tabPane->setObjectName(QStringLiteral("TabPane"));
+    static_cast<QFrame *>(m_tabPane)->setFrameShape(QFrame::StyledPanel);
+    const int paneTop = tw(kTabTop) + m_tabs->height() - 1;
+    m_tabPane->setGeometry(0, paneTop, tw(kTabWidth), tw(kTabTop) + tw(kTabHeight) - paneTop);
+    m_tabPane->lower();
+    connect(m_tabs, &QTabBar::currentChanged, this, [this] {
+        if (m_started)
+            pageSwitch();
+    });
+
+    for (int k = 1; k <= 8; ++k) {
+        auto *f = new QFrame(m_main);
+        f->setObjectName(QStringLiteral("Frame_0%1").arg(k));
+        f->setAutoFillBackground(true);
+        f->installEventFilter(this);
+        f->hide();
+        m_frames[static_cast<size_t>(k - 1)] = f;
+    }
+
+    auto *oldChart = new StandardsChart(false, frame(6));
+    oldChart->setObjectName(QStringLiteral("Picture_06"));
+    auto *newChart = new StandardsChart(true, frame(7));
+    newChart->setObjectName(QStringLiteral("Picture_07"));
+    for (StandardsChart *c : {oldChart, newChart}) {
+        connect(c, &StandardsChart::doubleClicked, this, &MainWindow::collapse);
+        c->setGeometry(tw(8775 - 6390) / 2, 2, tw(6390), tw(4350));
+    }
+    m_about = new AboutPage(frame(8));
+    for (Picture *p : {m_about->decoration(), m_about->about()})
+        connect(p, &Picture::doubleClicked, this, &MainWindow::collapse);
+    connect(m_about, &AboutPage::linkActivated, this,
+            [this] { HyperJump(QUrl::fromLocalFile(userGuidePage(m_options.programDir)).toString()); });
+    connect(m_about, &AboutPage::helpRequested, this, &MainWindow::showHelp);
+}
+
+void MainWindow::placeButtons() {
+    // Image_ExitBig 350 twips plus its own width from the strip's right end, centred on the
+    // strip; Image_MinW just left of it, overlapping by 15 twips.
+    const int exitLeft = kHeadWidth - 350 - kButton;
+    m_exitBig->move(tw(exitLeft), tw((kHeadHeight - kButton) / 2));
+    m_min->move(tw(exitLeft - kButton + 15), tw((kHeadHeight - kButton) / 2));
+}
+
+bool MainWindow::startUp() {
+    // 1. Whether the settings file exists with content; only this note decides step 14.
+    m_settingsExisted = m_settings->existsWithContent();
+    // 2. Topmost, frameless, off the task bar, 617 x 425 pixels.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    resize(617, 425);
+    // 3. The border follows the size (drawn in paintEvent). 4. The scale table is fixed.
+    // 5. The base name is m_options.baseName.
+    // 6. The page shown last.
+    int selected = 0;
+    {
+        std::string text = m_settings->GetIniString("GridvaneProfessional", "SelectCard", "");
+        auto k = legacy::toInt32(text);
+        if (k && *k >= 1 && *k <= 8)
+            selected = *k;
+    }
+    if (selected)
+        m_tabs->setCurrentIndex(selected - 1);
+    // 7. The pages' progress bars.
+    if (m_hooks.hideProgressBars)
+        m_hooks.hideProgressBars();
+    // 8. Buttons and size.
+    placeButtons();
+    resize(tw(kHeadWidth), tw(kHeadHeight + kTabHeight + 276));
+    // 9. One running instance only.
+    if (!m_lock->tryLock(0)) {
+        m_dialogs->message(
+            Message{"主程序已经启动！", "Gridvane", MessageIcon::None, MessageButtons::Ok});
+        return false;
+    }
+    // 10.-11. The pages' panels and Save commands.
+    if (m_hooks.hideParameterPanels)
+        m_hooks.hideParameterPanels();
+    if (m_hooks.disableSaves)
+        m_hooks.disableSaves();
+    // 12. Show the selected page.
+    m_started = true;
+    pageSwitch();
+    // 13. The lists.
+    if (m_hooks.fillLists)
+        m_hooks.fillLists();
+    // 14. The pages' settings, or the default file.
+    if (m_settingsExisted)
+        ReadIniFile(*m_settings, m_pageSettings);
+    else
+        m_settings->InitialiseParameterFile();
+    // 15. What depends on the loaded settings.
+    if (m_hooks.afterSettings)
+        m_hooks.afterSettings();
+    // 16. The about page.
+    m_about->arrange();
+    if (m_settings->inUserConfigFolder())
+        m_about->setSettingsNote(QStringLiteral("程序文件夹不能写入，设置文件保存在：") +
+                                 QDir::toNativeSeparators(m_settings->fixedPath()));
+    // 17. The maker's web page: our user guide beside the program.
+    HyperJump(QUrl::fromLocalFile(userGuidePage(m_options.programDir)).toString());
+    // 18. The frames' colour.
+    for (QWidget *f : m_frames) {
+        QPalette p = f->palette();
+        p.setColor(QPalette::Window, palette().color(QPalette::Button));
+        f->setPalette(p);
+    }
+    // 19. Nothing has changed yet.
+    m_state.changes.fill(0);
+    return true;
+}
+
+void MainWindow::pageSwitch() {
+    const int k = m_tabs->currentIndex() + 1;
+    if (k == m_currentPage)
+        return;
+    for (QWidget *f : m_frames)
+        f->hide();
+    QWidget *f = frame(k);
+    // Inside the tab strip, below its row of tabs.
+    f->setGeometry(tw(120), tw(kTabTop + 560), tw(kTabWidth - 240), tw(kTabHeight - 680));
+    f->show();
+    f->raise();
+    m_currentPage = k;
+    m_settings->WriteIniString("GridvaneProfessional", "SelectCard", std::to_string(k));
+}
+
+void MainWindow::collapse() {
+    if (m_collapsed)
+        return;
+    m_collapsed = true;
+    m_main->hide();
+    m_head2->show();
+    m_exit->setIcon(chrome::closeIcon(tw(kButton)));
+    m_exit->raise();
+    resize(tw(kHeadWidth), tw(kHeadHeight));
+    update();
+}
+
+void MainWindow::expand() {
+    if (!m_collapsed)
+        return;
+    m_collapsed = false;
+    m_main->show();
+    m_head2->hide();
+    m_exit->setIcon(QIcon());
+    m_exit->raise();
+    resize(tw(kExpandedWidth), tw(kExpandedHeight));
+    update();
+}
+
+void MainWindow::ChooseSaveFile() {
+    m_state.DialogFile = m_dialogs->saveFileName(m_state.DialogFile, sheetFileFilter());
+}
+
+int MainWindow::HyperJump(const QString &url) {
+    // Opened through the desktop's service, never through a command line; failures are quiet.
+    m_dialogs->openUrl(QUrl(url));
+    return 0;
+}
+
+void MainWindow::showHelp() {
+    m_helpFile = runHelp(m_options.programDir, *m_dialogs);
+    if (!m_f1) {
+        m_f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+        connect(m_f1, &QShortcut::activated, this, [this] {
+            if (helpFileUsable(m_helpFile))
+                m_dialogs->openUrl(QUrl::fromLocalFile(m_helpFile));
+            else
+                runHelp(m_options.programDir, *m_dialogs);
+        });
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent *e) {
+    if (m_started && m_lock->isLocked())
+        WriteIniFile(*m_settings, m_pageSettings, m_state);
+    e->accept();
+    if (m_lock->isLocked())
+        m_lock->unlock();
+}
+
+void MainWindow::paintEvent(QPaintEvent *) {
+    // ShpBK: an orange border along the window's edges.
+    // ShpBK: 2 pixels of orange, its left and top at the border width x 7.5 twips (1 pixel),
+    // its size the window's less the border width x 15 twips plus 15.
+    QPainter p(this);
+    const QColor orange(255, 128, 0);
+    const int x = 1, y = 1, w = width() - 1, h = height() - 1;
+    p.fillRect(x, y, w, kBorderWidth, orange);
+    p.fillRect(x, y + h - kBorderWidth, w, kBorderWidth, orange);
+    p.fillRect(x, y, kBorderWidth, h, orange);
+    p.fillRect(x + w - kBorderWidth, y, kBorderWidth, h, orange);
+}
+
+void MainWindow::mouseDoubleClickEvent(QMouseEvent *) { collapse(); }
+
+void MainWindow::setHeadCursor(QWidget *strip, const QString &file) {
+    QCursor c;
+    if (chrome::cursorFromFile(m_options.programDir + QStringLiteral("/Images/") + file, c))
+        strip->setCursor(c);
+}
+
+void MainWindow::startDrag(QWidget *strip, const QPoint &globalPos) {
+    setHeadCursor(strip, QStringLiteral("handmove.ico"));
+    if (windowHandle() && windowHandle()->startSystemMove())
+        return;
+    // Without the window system's move, follow the mouse ourselves.
+    m_dragging = true;
+    m_dragOffset = globalPos - frameGeometry().topLeft();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+    auto *w = qobject_cast<QWidget *>(watched);
+    const bool isHead = watched == m_head || watched == m_head2;
+    switch (event->type()) {
+    case QEvent::MouseButtonDblClick:
+        if (watched == m_head2) {
+            expand();
+            return true;
+        }
+        if (watched == m_head || m_frames.end() != std::find(m_frames.begin(), m_frames.end(), w)) {
+            collapse();
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        if (isHead) {
+            startDrag(w, static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+            return true;
+        }
+        break;
+    case QEvent::MouseMove:
+        if (isHead) {
+            if (m_dragging)
+                move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - m_dragOffset);
+            else
+                setHeadCursor(w, QStringLiteral("hand5.ico"));
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (isHead) {
+            m_dragging = false;
+            setHeadCursor(w, QStringLiteral("hand5.ico"));
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace gridvane

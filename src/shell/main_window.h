@@ -1,0 +1,117 @@
+// The main window Frm_Main: a frameless, topmost window kept off the task bar, with its header
+// strip, the tab strip with eight pages, start-up, page switching, collapsing, dragging and
+// shutdown.
+#pragma once
+
+#include "shell/page_settings.h"
+#include "shell/settings_file.h"
+#include "shell/window_state.h"
+
+#include <QCursor>
+#include <QLockFile>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QLabel;
+class QTabBar;
+class QToolButton;
+class QShortcut;
+
+namespace gridvane {
+
+class Dialogs;
+class AboutPage;
+
+struct MainWindowOptions {
+    QString programDir;     // the executable's folder (help file, cursors, user guide)
+    QString settingsFolder; // empty: beside the program, or the user's configuration folder
+    QString baseName = QStringLiteral("Gridvane");
+    QString lockPath;       // empty: one lock per user in the temporary folder
+    Dialogs *dialogs = nullptr; // empty: the real dialogs
+};
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainWindow(const MainWindowOptions &options);
+    ~MainWindow() override;
+
+    // Runs the start-up steps. Returns false when another instance is running: the message has
+    // been shown and this window is to be closed without shutdown.
+    bool startUp();
+
+    // Public operations and values of the window.
+    void ChooseSaveFile();
+    int HyperJump(const QString &url);
+    WindowState &state() { return m_state; }
+    SettingsFile &settings() { return *m_settings; }
+    Dialogs &dialogs() { return *m_dialogs; }
+    QString programDir() const { return m_options.programDir; }
+
+    // The page frames Frame_01 .. Frame_08 (k = 1..8).
+    QWidget *frame(int k) const { return m_frames[static_cast<size_t>(k - 1)]; }
+    QTabBar *tabStrip() const { return m_tabs; }
+    int currentPage() const { return m_currentPage; }
+    bool isCollapsed() const { return m_collapsed; }
+    void collapse();
+    void expand();
+    void showHelp();
+    AboutPage *aboutPage() const { return m_about; }
+
+    // The pages register their settings keys (in section order) before start-up.
+    void addPageSettings(PageSettings settings) { m_pageSettings.push_back(std::move(settings)); }
+    // Hooks the pages fill: steps of start-up that belong to them.
+    struct StartUpHooks {
+        std::function<void()> hideProgressBars;    // step 7
+        std::function<void()> hideParameterPanels; // step 10
+        std::function<void()> disableSaves;        // step 11
+        std::function<void()> fillLists;           // step 13
+        std::function<void()> afterSettings;       // step 15
+    };
+    StartUpHooks &hooks() { return m_hooks; }
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+
+private:
+    void buildChrome();
+    void pageSwitch();
+    void placeButtons();
+    void setHeadCursor(QWidget *strip, const QString &file);
+    void startDrag(QWidget *strip, const QPoint &globalPos);
+
+    MainWindowOptions m_options;
+    std::unique_ptr<Dialogs> m_ownDialogs;
+    Dialogs *m_dialogs;
+    std::unique_ptr<SettingsFile> m_settings;
+    std::unique_ptr<QLockFile> m_lock;
+    WindowState m_state;
+    std::vector<PageSettings> m_pageSettings;
+    StartUpHooks m_hooks;
+    bool m_settingsExisted = false;
+    bool m_started = false;
+    bool m_collapsed = false;
+    int m_currentPage = 0;
+    QString m_helpFile;
+    QShortcut *m_f1 = nullptr;
+
+    QWidget *m_main;      // Frame_Main
+    QLabel *m_head;       // Image_Head
+    QLabel *m_head2;      // Image_Head2
+    QToolButton *m_min;   // Image_MinW
+    QToolButton *m_exitBig; // Image_ExitBig
+    QToolButton *m_exit;  // Image_Exit
+    QTabBar *m_tabs;      // TabStrip1
+    QWidget *m_tabPane;
+    std::array<QWidget *, 8> m_frames{};
+    AboutPage *m_about = nullptr;
+    QPoint m_dragOffset;
+    bool m_dragging = false;
+};
+
+} // namespace gridvane

@@ -1,0 +1,55 @@
+#include "shell/result_saver.h"
+
+#include "shell/dialogs.h"
+#include "support/legacy_numbers.h"
+#include "support/text_file.h"
+
+#include <QAbstractButton>
+
+namespace gridvane {
+
+ResultSaver::ResultSaver(QObject *parent, WindowState &state, PageId page, int threshold,
+                         QAbstractButton *saveButton, std::function<QString()> viewText,
+                         std::function<void()> chooseSaveFile, Dialogs &dialogs)
+    : QObject(parent), m_state(state), m_page(page), m_threshold(threshold), m_button(saveButton),
+      m_viewText(std::move(viewText)), m_choose(std::move(chooseSaveFile)), m_dialogs(dialogs) {
+    connect(saveButton, &QAbstractButton::clicked, this, &ResultSaver::save);
+}
+
+int ResultSaver::trimmedLength(const QString &text) {
+    qsizetype b = 0, e = text.size();
+    while (b < e && text.at(b) == QLatin1Char(' '))
+        ++b;
+    while (e > b && text.at(e - 1) == QLatin1Char(' '))
+        --e;
+    return static_cast<int>(text.mid(b, e - b).toUcs4().size());
+}
+
+void ResultSaver::viewChanged() {
+    if (trimmedLength(m_viewText()) < m_threshold) {
+        m_state.Changes(m_page) = 0;
+        m_button->setEnabled(false);
+        if (m_below)
+            m_below();
+    } else {
+        m_state.Changes(m_page) = 1;
+        m_button->setEnabled(true);
+    }
+}
+
+void ResultSaver::save() {
+    m_choose();
+    if (m_state.DialogFile.isEmpty())
+        return;
+    if (auto err = text::writeResultFile(m_state.DialogFile.toStdString(),
+                                         m_viewText().toStdString())) {
+        // The save is abandoned and said so; Save stays enabled for another try.
+        m_dialogs.message(Message{"发生" + legacy::numberText(err->number) + "号错误！（" +
+                                      err->description + "）",
+                                  "错误", MessageIcon::Exclamation, MessageButtons::Ok});
+        return;
+    }
+    m_button->setEnabled(false);
+}
+
+} // namespace gridvane

@@ -1,0 +1,138 @@
+#include "shell/settings_file.h"
+
+#include "support/message.h"
+#include "support/profile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace gridvane {
+
+std::string defaultSettingsText(const std::string &programDir) {
+    const char *const lines[] = {
+        "----------公用参数设置-----------",
+        "[GridvaneProfessional]",
+        "Ver=1.30",
+        nullptr, // InstallDir=
+        "WNL_Add= 0",
+        "WindowsState=On",
+        "CurrentWindows=PointMap",
+        "SelectCard=1",
+        "",
+        "----------计算点所在图幅-----------",
+        "[PointMap]",
+        "经度L=",
+        "纬度B=",
+        "对比=True",
+        "新=False",
+        "旧=False",
+        "显示比例尺=1",
+        "显示空行=1",
+        "",
+        "----------计算范围包含图幅-----------",
+        "[RegionMaps]",
+        "经度ld_L=",
+        "纬度ld_B=",
+        "经度ru_L=",
+        "纬度ru_B=",
+        "比例尺=4",
+        "输出新图号=True",
+        "输出旧图号=False",
+        "",
+        "----------计算图幅参数-----------",
+        "[MapsParameter]",
+        "图号=",
+        "参考椭球=15",
+        "长半径=6378140",
+        "扁率=3.35281317789691E-03",
+        "显示新图号=True",
+        "显示旧图号=False",
+        "",
+        "----------新旧图号换算-----------",
+        "[NewOldMap]",
+        "单图幅计算=True",
+        "批图幅计算=False",
+        "图号=",
+        "文件名=",
+        "输出单图号=True",
+        "输出新旧对比=False",
+        "",
+        "----------计算不同比例图幅相互包含-----------",
+        "[Map_BL_Map]",
+        "图号=",
+        "输出新图号=True",
+        "输出旧图号=False",
+        "比例尺=3",
+    };
+    std::string text;
+    for (const char *line : lines) {
+        text += line ? std::string(line) : "InstallDir=" + programDir;
+        text += kCrLf;
+    }
+    return text;
+}
+
+namespace {
+bool folderWritable(const QString &folder) {
+    QTemporaryFile probe(folder + QStringLiteral("/.gridvane-probe-XXXXXX"));
+    return probe.open();
+}
+} // namespace
+
+SettingsFile::SettingsFile(const QString &programDir, const QString &baseName)
+    : m_folder(programDir), m_programDir(programDir), m_baseName(baseName) {
+    if (!folderWritable(programDir)) {
+        QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        if (config.isEmpty())
+            config = QDir::homePath() + QStringLiteral("/.config/Gridvane");
+        QDir().mkpath(config);
+        m_folder = config;
+        m_userConfig = true;
+    }
+}
+
+SettingsFile SettingsFile::inFolder(const QString &folder, const QString &programDir,
+                                    const QString &baseName) {
+    SettingsFile s;
+    s.m_folder = folder;
+    s.m_programDir = programDir;
+    s.m_baseName = baseName;
+    s.m_userConfig = folder != programDir;
+    return s;
+}
+
+QString SettingsFile::fixedPath() const { return m_folder + QStringLiteral("/Gridvane.ini"); }
+
+QString SettingsFile::IniFilePath() const {
+    return m_folder + QStringLiteral("/") + m_baseName + QStringLiteral(".ini");
+}
+
+bool SettingsFile::existsWithContent() const {
+    QFileInfo info(fixedPath());
+    return info.exists() && info.size() >= 1;
+}
+
+std::string SettingsFile::GetIniString(const std::string &section, const std::string &key,
+                                       const std::string &def) {
+    const std::string path = IniFilePath().toStdString();
+    std::string value = profile::readString(path, section, key);
+    if (value.empty()) {
+        profile::writeString(path, section, key, def);
+        return def;
+    }
+    return value;
+}
+
+void SettingsFile::WriteIniString(const std::string &section, const std::string &key,
+                                  const std::string &value) {
+    profile::writeString(IniFilePath().toStdString(), section, key, value);
+}
+
+void SettingsFile::InitialiseParameterFile() {
+    profile::replaceFile(fixedPath().toStdString(),
+                         defaultSettingsText(QDir::toNativeSeparators(m_programDir).toStdString()));
+}
+
+} // namespace gridvane

@@ -1,0 +1,27 @@
+// The window-wide state the pages share: the page change flags, AskTH and DialogFile.
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace gridvane {
+
+// The five computation pages in the order of their change flags and settings sections.
+enum PageId { PointPage = 0, RegionPage = 1, ParametersPage = 2, ConversionPage = 3,
+              ContainedPage = 4 };
+
+struct WindowState {
+    // Changes_01 .. Changes_05: 1 when the page's inputs changed since start-up; the page's
+    // settings section is written at closing only then.
+    std::array<int16_t, 5> changes{};
+    // Whether the conversion routine's rejections are shown in message boxes.
+    bool AskTH = false;
+    // The path chosen in the last save dialog, empty when that dialog was cancelled.
+    QString DialogFile;
+
+    int16_t &Changes(PageId page) { return changes[static_cast<size_t>(page)]; }
+};
+
+} // namespace gridvane

@@ -1,0 +1,247 @@
+#include "support/profile.h"
+
+#include "support/legacy_numbers.h"
+#include "support/text_file.h"
+#include "support/utf8.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+#include <vector>
+
+namespace gridvane::profile {
+
+namespace {
+
+std::string trim(const std::string &s, const char *blanks = " \t") {
+    size_t b = s.find_first_not_of(blanks);
+    if (b == std::string::npos)
+        return std::string();
+    size_t e = s.find_last_not_of(blanks);
+    return s.substr(b, e - b + 1);
+}
+
+bool equalsIgnoringCase(const std::string &a, const std::string &b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<char>(y - 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// The section name of a "[name]" line, or nothing.
+std::optional<std::string> sectionOf(const std::string &line) {
+    std::string t = trim(line);
+    if (t.size() >= 2 && t.front() == '[' && t.back() == ']')
+        return trim(t.substr(1, t.size() - 2));
+    return std::nullopt;
+}
+
+// Key and value of a "key=value" line, or nothing.
+bool keyOf(const std::string &line, std::string &key, std::string &value) {
+    std::string t = trim(line);
+    if (t.empty() || t[0] == '[' || t[0] == ';')
+        return false;
+    size_t eq = t.find('=');
+    if (eq == std::string::npos)
+        return false;
+    key = trim(t.substr(0, eq));
+    value = trim(t.substr(eq + 1));
+    return !key.empty();
+}
+
+bool readLines(const std::string &path, std::vector<std::string> &lines) {
+    text::TextReader r;
+    if (r.open(path))
+        return false;
+    std::string line;
+    while (r.next(line))
+        lines.push_back(line);
+    return !r.error();
+}
+
+// Cuts a value to at most kValueBytes bytes of its GBK form, at a character boundary.
+std::string cutValue(const std::string &value) {
+    text::GbkCodec codec;
+    if (codec.toGbk(value).size() <= kValueBytes)
+        return value;
+    std::u32string chars = utf8::decode(value);
+    std::string out;
+    size_t bytes = 0;
+    for (char32_t c : chars) {
+        std::string one;
+        utf8::append(one, c);
+        size_t n = codec.toGbk(one).size();
+        if (bytes + n > kValueBytes)
+            break;
+        bytes += n;
+        out += one;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string readString(const std::string &path, const std::string &section,
+                       const std::string &key) {
+    std::vector<std::string> lines;
+    if (!readLines(path, lines))
+        return std::string();
+    bool inSection = false;
+    for (const auto &line : lines) {
+        if (auto s = sectionOf(line)) {
+            if (inSection)
+                break; // the first section of that name is the one that counts
+            inSection = equalsIgnoringCase(*s, section);
+            continue;
+        }
+        std::string k, v;
+        if (inSection && keyOf(line, k, v) && equalsIgnoringCase(k, key))
+            return cutValue(v);
+    }
+    return std::string();
+}
+
+bool replaceFile(const std::string &path, const std::string &content) {
+    // A file the user made read-only stays as it is.
+    if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
+        return false;
+    std::string tmp = path + ".tmp" + std::to_string(getpid());
+    text::TextWriter w;
+    if (w.open(tmp))
+        return false;
+    w.write(content);
+    if (w.close()) {
+        std::remove(tmp.c_str());
+        return false;
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool writeString(const std::string &path, const std::string &section, const std::string &key,
+                 const std::string &value) {
+    std::vector<std::string> lines;
+    bool exists = access(path.c_str(), F_OK) == 0;
+    if (exists && !readLines(path, lines))
+        return false; // unreadable: never replace what we could not read
+    const std::string entry = key + "=" + value;
+
+    size_t sectionLine = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        auto s = sectionOf(lines[i]);
+        if (s && equalsIgnoringCase(*s, section)) {
+            sectionLine = i;
+            break;
+        }
+    }
+    if (sectionLine == lines.size()) {
+        lines.push_back("[" + section + "]");
+        lines.push_back(entry);
+    } else {
+        size_t lastKey = sectionLine;
+        bool replaced = false;
+        for (size_t i = sectionLine + 1; i < lines.size(); ++i) {
+            if (sectionOf(lines[i]))
+                break;
+            std::string k, v;
+            if (keyOf(lines[i], k, v)) {
+                if (equalsIgnoringCase(k, key)) {
+                    lines[i] = entry;
+                    replaced = true;
+                    break;
+                }
+                lastKey = i;
+            }
+        }
+        if (!replaced)
+            lines.insert(lines.begin() + static_cast<long>(lastKey) + 1, entry);
+    }
+    std::string content;
+    for (const auto &l : lines) {
+        content += l;
+        content += kCrLf;
+    }
+    return replaceFile(path, content);
+}
+
+std::optional<Message> AccessIniKey(const std::string &programDir, const std::string &fileName,
+                                    const std::string &section, const std::string &key,
+                                    std::string &value, int FileAttrib) {
+    auto error = [](const std::string &text) {
+        return Message{text, "错误", MessageIcon::Exclamation, MessageButtons::Ok};
+    };
+    if (FileAttrib != 0 && FileAttrib != 1)
+        return Message{"变量FileAttrib=" + legacy::numberText(FileAttrib) + "错误！", "",
+                       MessageIcon::None, MessageButtons::Ok};
+    const std::string path = programDir + "/" + fileName;
+    if (access(path.c_str(), F_OK) != 0)
+        return error("文件没有找到！");
+    std::vector<std::string> lines;
+    {
+        text::TextReader r;
+        if (auto err = r.open(path))
+            return error("发生" + legacy::numberText(err->number) + "号错误！（" +
+                         err->description + "）");
+        std::string line;
+        while (r.next(line))
+            lines.push_back(line);
+        if (r.error())
+            return error("发生" + legacy::numberText(r.error()->number) + "号错误！（" +
+                         r.error()->description + "）");
+    }
+    const std::string header = "[" + section + "]";
+
+    if (FileAttrib == 1) {
+        value.clear();
+        size_t i = 0;
+        while (i < lines.size() && trim(lines[i], " ") != header)
+            ++i;
+        // A section that ends the file simply has no keys.
+        for (++i; i < lines.size(); ++i) {
+            std::string t = trim(lines[i], " ");
+            if (!t.empty() && t[0] == '[')
+                break;
+            if (t.compare(0, key.size(), key) != 0)
+                continue;
+            size_t eq = t.find('=');
+            if (eq == std::string::npos)
+                continue;
+            value = t.substr(eq + 1);
+            return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    // Write mode: the section's lines are trimmed, each line that begins with the key replaced.
+    std::string content;
+    bool inSection = false;
+    for (const auto &line : lines) {
+        std::string t = trim(line, " ");
+        std::string out = line;
+        if (inSection && !t.empty() && t[0] == '[') {
+            inSection = false;
+        } else if (inSection) {
+            out = t.compare(0, key.size(), key) == 0 ? key + "=" + value : t;
+        } else if (t == header) {
+            inSection = true;
+        }
+        content += out;
+        content += kCrLf;
+    }
+    if (!replaceFile(path, content))
+        return error("发生 75号错误！（路径/文件访问错误：" + path + "）");
+    return std::nullopt;
+}
+
+} // namespace gridvane::profile

@@ -1,0 +1,39 @@
+// The settings file's profile (INI) operations: sections "[name]" and "key=value" lines, read
+// and written one key at a time. Section and key names match without regard to letter case;
+// values are read without blanks at either end and cut to 143 bytes of their GBK form. A write
+// replaces the key's line in place or adds the key at the end of its section, adds the section
+// at the end of the file or creates the file, and leaves every other line as it was. Each write
+// goes to a temporary file in the same folder that then replaces the old file, so a crash never
+// leaves half a file. A file that cannot be written is left alone without a word.
+#pragma once
+
+#include "support/message.h"
+
+#include <optional>
+#include <string>
+
+namespace gridvane::profile {
+
+// Longest value a read returns, in bytes of GBK.
+inline constexpr size_t kValueBytes = 143;
+
+// The value of `key` in `section` of the file, or "" when the file, section or key is missing.
+std::string readString(const std::string &path, const std::string &section,
+                       const std::string &key);
+
+// Sets `key` in `section` to `value`. Returns false when the file could not be written.
+bool writeString(const std::string &path, const std::string &section, const std::string &key,
+                 const std::string &value);
+
+// Replaces the whole file with `text` (lines ended by CR LF), atomically. False on failure.
+bool replaceFile(const std::string &path, const std::string &text);
+
+// The settings module's key reader and writer over a bare file name in the program's folder.
+// mode 1 reads (value receives the text after the first "=" of the first line of the section
+// that begins with the key); mode 0 rewrites the key's lines in the section; any other mode
+// only reports. Returns the message to show, if any.
+std::optional<Message> AccessIniKey(const std::string &programDir, const std::string &fileName,
+                                    const std::string &section, const std::string &key,
+                                    std::string &value, int FileAttrib);
+
+} // namespace gridvane::profile
