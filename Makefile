@@ -17,7 +17,7 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	./$(BUILD_DIR)/gridvane-cli point "116 12 37.251" "24 54 41.924" --scale-lines --blank-lines
+	./$(BUILD_DIR)/Gridvane
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

@@ -136,9 +136,17 @@ Encoding detectEncoding(std::string_view bytes, size_t &skip) {
         skip = 3;
         return Encoding::Utf8;
     }
-    if (!utf8::isAscii(bytes) && utf8::isValid(bytes))
-        return Encoding::Utf8;
-    return Encoding::Gbk;
+    if (utf8::isAscii(bytes) || !utf8::isValid(bytes))
+        return Encoding::Gbk;
+    // Valid UTF-8. Chinese in UTF-8 takes three bytes a character; GBK text made only of pairs
+    // such as CD BC (图) can pass for two-byte UTF-8 (Greek, Cyrillic). Such a file is read as
+    // GBK when it is valid GBK too.
+    for (unsigned char c : bytes)
+        if (c >= 0xE0)
+            return Encoding::Utf8;
+    GbkCodec codec;
+    std::string decoded;
+    return codec.fromGbk(bytes, decoded) ? Encoding::Gbk : Encoding::Utf8;
 }
 
 std::optional<IoError> readFileBytes(const std::string &path, std::string &bytes) {

@@ -53,6 +53,16 @@ TEST(TextFile, Utf8FilesAreRecognised) {
     EXPECT_EQ(readAll(dir.file("u8.txt")), (std::vector<std::string>{"图号"}));
 }
 
+TEST(TextFile, GbkThatLooksLikeTwoByteUtf8IsReadAsGbk) {
+    TempDir dir;
+    // 图图 in GBK is CD BC CD BC, which is also valid UTF-8 (two U+037C).
+    writeBytes(dir.file("g.txt"), "\xCD\xBC\xCD\xBC\r\n");
+    EXPECT_EQ(readAll(dir.file("g.txt")), (std::vector<std::string>{"图图"}));
+    // UTF-8 made only of two-byte characters needs its byte-order mark to be told apart.
+    writeBytes(dir.file("u.txt"), "\xEF\xBB\xBF\xC3\x84\n");
+    EXPECT_EQ(readAll(dir.file("u.txt")), (std::vector<std::string>{"\xC3\x84"}));
+}
+
 TEST(TextFile, CharactersOutsideGbkAreWrittenInGb18030) {
     TempDir dir;
     TextWriter w;

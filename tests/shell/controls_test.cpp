@@ -1,0 +1,183 @@
+// The five input controls, driven as a user drives them.
+#include "shell/controls/check_box.h"
+#include "shell/controls/combo.h"
+#include "shell/controls/option_button.h"
+#include "shell/controls/progress_bar.h"
+#include "shell/controls/text_input.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace gridvane;
+
+class ControlsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void textInputTakesEveryCharacterAndReportsChanges() {
+        TextInput t;
+        t.resize(120, 22);
+        t.show();
+        QSignalSpy changed(&t, &TextInput::changed);
+        QTest::keyClicks(t.editBox(), QStringLiteral("11x6"));
+        QCOMPARE(t.text(), QStringLiteral("11x6"));
+        QCOMPARE(changed.count(), 4);
+        t.setText(QStringLiteral("24 54 41.924"));
+        QCOMPARE(changed.count(), 5);
+        // Enter inserts a line break.
+        QTest::keyClick(t.editBox(), Qt::Key_Return);
+        QVERIFY(t.text().contains(QLatin1Char('\n')));
+        t.setLocked(true);
+        QTest::keyClicks(t.editBox(), QStringLiteral("z"));
+        QVERIFY(!t.text().contains(QLatin1Char('z')));
+    }
+
+    void textInputFocusNotifications() {
+        QWidget w;
+        auto *a = new TextInput(&w);
+        auto *b = new TextInput(&w);
+        b->move(0, 40);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        b->setFocus();
+        QTRY_VERIFY(b->editBox()->hasFocus());
+        QSignalSpy gained(a, &TextInput::focusGained), lost(a, &TextInput::focusLost);
+        a->setFocus();
+        QTRY_COMPARE(gained.count(), 1);
+        b->setFocus();
+        QTRY_COMPARE(lost.count(), 1);
+    }
+
+    void checkBoxClicksToggleAndProgramSetsQuietly() {
+        CheckBox c(QStringLiteral("显示比例尺"));
+        c.resize(120, 20);
+        c.show();
+        QSignalSpy clicked(&c, &CheckBox::clicked);
+        c.setValue(2);
+        QCOMPARE(clicked.count(), 0);
+        QTest::mouseClick(&c, Qt::LeftButton, {}, QPoint(5, 10));
+        QCOMPARE(c.value(), 1); // greyed becomes ticked, not clear
+        QTest::mouseClick(&c, Qt::LeftButton, {}, QPoint(60, 10)); // on the caption
+        QCOMPARE(c.value(), 0);
+        QTest::mouseClick(&c, Qt::LeftButton, {}, QPoint(60, 10));
+        QCOMPARE(c.value(), 1);
+        QCOMPARE(clicked.count(), 3);
+        QTest::keyClick(&c, Qt::Key_Space);
+        QCOMPARE(c.value(), 1); // the keyboard does not toggle it
+        c.setEnabled(false);
+        QTest::mouseClick(&c, Qt::LeftButton, {}, QPoint(5, 10));
+        QCOMPARE(c.value(), 1);
+    }
+
+    void checkBoxReportsThePointerLeaving() {
+        CheckBox c(QStringLiteral("显示空行"));
+        c.resize(120, 20);
+        c.show();
+        QSignalSpy left(&c, &CheckBox::pointerLeft);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(&c, &enter);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&c, &leave);
+        QCOMPARE(left.count(), 1);
+    }
+
+    void optionGroupsByContainerAndGroup() {
+        QWidget frame, other;
+        auto *a = new OptionButton(QStringLiteral("A"), &frame);
+        auto *b = new OptionButton(QStringLiteral("B"), &frame);
+        auto *c = new OptionButton(QStringLiteral("C"), &frame);
+        auto *g = new OptionButton(QStringLiteral("G"), &frame);
+        auto *elsewhere = new OptionButton(QStringLiteral("E"), &other);
+        g->setGroup(true);
+        for (OptionButton *o : {a, b, c, g})
+            o->resize(80, 20);
+        b->move(0, 20);
+        c->move(0, 40);
+        g->move(0, 60);
+        frame.show();
+        elsewhere->setValue(true);
+        g->setValue(true);
+        // Set from the program: both stay selected, nothing is sent.
+        QSignalSpy aClicked(a, &OptionButton::clicked), bClicked(b, &OptionButton::clicked);
+        a->setValue(true);
+        b->setValue(true);
+        QCOMPARE(aClicked.count() + bClicked.count(), 0);
+        QTest::mouseClick(a, Qt::LeftButton, {}, QPoint(5, 10));
+        QCOMPARE(aClicked.count(), 0); // already selected: nothing changes
+        QVERIFY(a->value() && b->value());
+        QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(5, 10));
+        QVERIFY(!a->value() && !b->value() && c->value());
+        QVERIFY(g->value());         // another Group value
+        QVERIFY(elsewhere->value()); // another container
+    }
+
+    void optionSpaceKeyGivesTwoClicks() {
+        QWidget frame;
+        auto *a = new OptionButton(QStringLiteral("A"), &frame);
+        auto *b = new OptionButton(QStringLiteral("B"), &frame);
+        b->move(0, 20);
+        a->setValue(true);
+        frame.show();
+        QSignalSpy clicks(b, &OptionButton::clicked);
+        QTest::keyPress(b, Qt::Key_Space);
+        QCOMPARE(clicks.count(), 1);
+        QVERIFY(!b->value());
+        QTest::keyRelease(b, Qt::Key_Space);
+        QCOMPARE(clicks.count(), 2);
+        QVERIFY(b->value() && !a->value());
+    }
+
+    void comboAddItemListIndexAndClear() {
+        Combo c;
+        c.setLocked(true);
+        QSignalSpy changed(&c, &Combo::changed);
+        const QStringList items = {QStringLiteral("1：5,000"), QStringLiteral("1：10,000"),
+                                   QStringLiteral("1：25,000"), QStringLiteral("1：50,000"),
+                                   QStringLiteral("1：100,000"), QStringLiteral("1：250,000"),
+                                   QStringLiteral("1：500,000"), QStringLiteral("1：1,000,000")};
+        for (const QString &s : items)
+            c.AddItem(s);
+        c.AddItem(QString()); // an empty text adds nothing
+        QCOMPARE(c.listCount(), 8);
+        QCOMPARE(c.listIndex(), 7);
+        QCOMPARE(c.text(), QStringLiteral("1：1,000,000"));
+        QCOMPARE(changed.count(), 8);
+        c.setListIndex(12);
+        QCOMPARE(c.listIndex(), 7);
+        QCOMPARE(changed.count(), 8);
+        c.setListIndex(3);
+        QCOMPARE(c.text(), QStringLiteral("1：50,000"));
+        c.setListIndex(-1);
+        QCOMPARE(c.listIndex(), -1);
+        QCOMPARE(c.text(), QStringLiteral("1：50,000"));
+        c.Clear();
+        QCOMPARE(c.listCount(), 0);
+        QCOMPARE(c.text(), QStringLiteral("1：50,000"));
+        QSignalSpy clicked(&c, &Combo::clicked);
+        c.setLocked(false);
+        c.resize(140, 22);
+        c.show();
+        QTest::mouseClick(c.textBox(), Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    void progressBarPercentage() {
+        ProgressBar p;
+        p.setMin(1);
+        p.setMax(400);
+        p.setValue(200);
+        QCOMPARE(p.percentage(), 51);
+        p.setValue(400);
+        QCOMPARE(p.percentage(), 100); // 101 % is drawn full
+        p.setMin(0);
+        p.setMax(8);
+        p.setValue(1);
+        QCOMPARE(p.percentage(), 12); // 12.5 rounds to the even 12
+        p.setValue(3);
+        QCOMPARE(p.percentage(), 38); // 37.5 rounds to the even 38
+    }
+};
+
+QTEST_MAIN(ControlsTest)
+#include "controls_test.moc"

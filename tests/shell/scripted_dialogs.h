@@ -1,0 +1,63 @@
+// The dialogs of the window for tests: every message is recorded and answered from a queue;
+// an unexpected message or dialog fails the running test instead of waiting for a person.
+#pragma once
+
+#include "shell/dialogs.h"
+
+#include <QStringList>
+#include <QTest>
+#include <deque>
+#include <vector>
+
+namespace gridvane::testing {
+
+class ScriptedDialogs : public Dialogs {
+public:
+    std::vector<Message> messages;
+    std::deque<Answer> answers;
+    std::deque<QString> saveNames, openNames;
+    QStringList openedUrls;
+    int waitCursorOn = 0;
+
+    Answer message(const Message &msg) override {
+        messages.push_back(msg);
+        if (msg.buttons == MessageButtons::Ok)
+            return Answer::Ok;
+        if (answers.empty()) {
+            QTest::qFail(("unexpected question: " + msg.text).c_str(), __FILE__, __LINE__);
+            return Answer::Cancel;
+        }
+        Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    QString saveFileName(const QString &proposed, const QString &) override {
+        lastProposed = proposed;
+        if (saveNames.empty()) {
+            QTest::qFail("unexpected save dialog", __FILE__, __LINE__);
+            return QString();
+        }
+        QString n = saveNames.front();
+        saveNames.pop_front();
+        return n;
+    }
+    QString openFileName(const QString &proposed, const QString &) override {
+        lastProposed = proposed;
+        if (openNames.empty()) {
+            QTest::qFail("unexpected open dialog", __FILE__, __LINE__);
+            return QString();
+        }
+        QString n = openNames.front();
+        openNames.pop_front();
+        return n;
+    }
+    bool openUrl(const QUrl &url) override {
+        openedUrls.append(url.toString());
+        return true;
+    }
+    void setWaitCursor(bool on) override { waitCursorOn += on ? 1 : -1; }
+
+    QString lastProposed;
+};
+
+} // namespace gridvane::testing

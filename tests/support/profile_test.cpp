@@ -1,0 +1,116 @@
+#include "support/profile.h"
+#include "support/text_file.h"
+#include "test_util.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace gridvane;
+using gridvane::testing::readBytes;
+using gridvane::testing::TempDir;
+using gridvane::testing::writeBytes;
+
+TEST(Profile, ReadsMatchSectionsAndKeysWithoutCaseAndTrimValues) {
+    TempDir dir;
+    const std::string f = dir.file("a.ini");
+    writeBytes(f, "[PointMap]\r\n  Key1 =  value one  \r\n[pointmap]\r\nkey1=second\r\n"
+                  "[Other]\r\nkey1=other\r\n");
+    EXPECT_EQ(profile::readString(f, "POINTMAP", "KEY1"), "value one");
+    EXPECT_EQ(profile::readString(f, "Other", "key1"), "other");
+    EXPECT_EQ(profile::readString(f, "Other", "missing"), "");
+    EXPECT_EQ(profile::readString(f, "Missing", "key1"), "");
+    EXPECT_EQ(profile::readString(dir.file("none.ini"), "Other", "key1"), "");
+}
+
+TEST(Profile, ValuesAreCutTo143BytesOfGbk) {
+    TempDir dir;
+    const std::string f = dir.file("a.ini");
+    std::string longAscii(10000, 'x');
+    std::string chinese;
+    for (int i = 0; i < 80; ++i)
+        chinese += "图"; // two bytes each in GBK
+    ASSERT_TRUE(profile::writeString(f, "S", "ascii", longAscii));
+    ASSERT_TRUE(profile::writeString(f, "S", "cjk", chinese));
+    EXPECT_EQ(profile::readString(f, "S", "ascii"), std::string(143, 'x'));
+    std::string cut = profile::readString(f, "S", "cjk");
+    EXPECT_EQ(cut.size(), 71u * 3); // 71 characters = 142 bytes; the 72nd would pass 143
+    // The long value stays whole in the file.
+    EXPECT_NE(readBytes(f).find(longAscii), std::string::npos);
+}
+
+TEST(Profile, WritesReplaceInPlaceAddAtSectionEndAndKeepOtherLines) {
+    TempDir dir;
+    const std::string f = dir.file("a.ini");
+    writeBytes(f, "----comment----\r\n[A]\r\nx=1\r\ny=2\r\n\r\n----next----\r\n[B]\r\nz=3\r\n"
+                  "garbage line\r\n");
+    ASSERT_TRUE(profile::writeString(f, "a", "X", "9"));
+    ASSERT_TRUE(profile::writeString(f, "A", "new", "n"));
+    ASSERT_TRUE(profile::writeString(f, "C", "k", "v"));
+    EXPECT_EQ(readBytes(f), "----comment----\r\n[A]\r\nX=9\r\ny=2\r\nnew=n\r\n\r\n----next----\r\n"
+                            "[B]\r\nz=3\r\ngarbage line\r\n[C]\r\nk=v\r\n");
+}
+
+TEST(Profile, CreatesTheFileAndReadsForeignLineEnds) {
+    TempDir dir;
+    const std::string f = dir.file("new.ini");
+    ASSERT_TRUE(profile::writeString(f, "S", "k", "图号"));
+    EXPECT_EQ(readBytes(f), "[S]\r\nk=\xCD\xBC\xBA\xC5\r\n");
+    writeBytes(dir.file("cr.ini"), "[S]\rk=cr\r");
+    writeBytes(dir.file("lf.ini"), "[S]\nk=lf\n");
+    writeBytes(dir.file("u8.ini"), "\xEF\xBB\xBF[S]\nk=图号\n");
+    EXPECT_EQ(profile::readString(dir.file("cr.ini"), "S", "k"), "cr");
+    EXPECT_EQ(profile::readString(dir.file("lf.ini"), "S", "k"), "lf");
+    EXPECT_EQ(profile::readString(dir.file("u8.ini"), "S", "k"), "图号");
+}
+
+TEST(Profile, ReadOnlyAndUnreadableFilesAreNeverReplaced) {
+    TempDir dir;
+    const std::string f = dir.file("ro.ini");
+    writeBytes(f, "[S]\r\nk=1\r\n");
+    chmod(f.c_str(), 0444);
+    if (geteuid() != 0) { // root may write anything; the check below is for users
+        EXPECT_FALSE(profile::writeString(f, "S", "k", "2"));
+        EXPECT_EQ(readBytes(f), "[S]\r\nk=1\r\n");
+    }
+    const std::string bad = dir.file("bad.ini");
+    writeBytes(bad, "[S]\r\nk=\xFF\xFF\r\n");
+    EXPECT_FALSE(profile::writeString(bad, "S", "k", "2"));
+    EXPECT_EQ(readBytes(bad), "[S]\r\nk=\xFF\xFF\r\n");
+}
+
+TEST(AccessIniKey, ReadModeKeepsBlanksAfterTheEqualsSign) {
+    TempDir dir;
+    writeBytes(dir.file("Gridvane.ini"), "[PointMap]\r\n经度Lx=prefix\r\n经度L=  116 \r\n");
+    std::string v = "old";
+    EXPECT_FALSE(profile::AccessIniKey(dir.path(), "Gridvane.ini", "PointMap", "经度L", v, 1));
+    // The key matches as a prefix: the first line that begins with it counts.
+    EXPECT_EQ(v, "prefix");
+    writeBytes(dir.file("Gridvane.ini"), "[PointMap]\r\nother\r\n经度L=  116 \r\n");
+    EXPECT_FALSE(profile::AccessIniKey(dir.path(), "Gridvane.ini", "PointMap", "经度L", v, 1));
+    EXPECT_EQ(v, "  116");
+}
+
+TEST(AccessIniKey, SectionAtTheEndOfTheFileAndMissingFile) {
+    TempDir dir;
+    writeBytes(dir.file("Gridvane.ini"), "[A]\r\nx=1\r\n[PointMap]");
+    std::string v = "old";
+    EXPECT_FALSE(profile::AccessIniKey(dir.path(), "Gridvane.ini", "PointMap", "经度L", v, 1));
+    EXPECT_EQ(v, "");
+    auto msg = profile::AccessIniKey(dir.path(), "none.ini", "PointMap", "经度L", v, 1);
+    ASSERT_TRUE(msg);
+    EXPECT_EQ(msg->text, "文件没有找到！");
+    EXPECT_EQ(msg->title, "错误");
+    EXPECT_EQ(msg->icon, MessageIcon::Exclamation);
+}
+
+TEST(AccessIniKey, WriteModeAndOtherModes) {
+    TempDir dir;
+    writeBytes(dir.file("Gridvane.ini"), "[A]\r\n  x=1  \r\nxy=2\r\n[B]\r\n  x=keep  \r\n");
+    std::string v = "9";
+    EXPECT_FALSE(profile::AccessIniKey(dir.path(), "Gridvane.ini", "A", "x", v, 0));
+    EXPECT_EQ(readBytes(dir.file("Gridvane.ini")), "[A]\r\nx=9\r\nx=9\r\n[B]\r\n  x=keep  \r\n");
+    auto msg = profile::AccessIniKey(dir.path(), "Gridvane.ini", "A", "x", v, 2);
+    ASSERT_TRUE(msg);
+    EXPECT_EQ(msg->text, "变量FileAttrib= 2错误！");
+}
+
