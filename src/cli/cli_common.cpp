@@ -150,7 +150,29 @@ bool wantsHelp(int argc, char **argv, int first) {
     return false;
 }
 
-LineOutput::~LineOutput() { close(); }
+std::optional<int> beginCommand(int argc, char **argv, int first, const char *command,
+                                const char *help, const std::set<std::string> &flags,
+                                const std::set<std::string> &valued, Args &args) {
+    if (wantsHelp(argc, argv, first)) {
+        std::cout << help;
+        return kOk;
+    }
+    if (auto err = parseArgs(argc, argv, first, flags, valued, args))
+        return usageError(*err, command);
+    return std::nullopt;
+}
+
+std::optional<std::string> formatOption(const Args &args, const std::vector<std::string> &allowed) {
+    std::string f = args.value("--format").value_or(allowed.front());
+    for (const auto &a : allowed)
+        if (f == a)
+            return f;
+    return std::nullopt;
+}
+
+LineOutput::~LineOutput() {
+    close();
+}
 
 std::optional<std::string> LineOutput::open(const std::string &path, bool windowText) {
     m_stdout = path.empty() || path == "-";
@@ -162,7 +184,8 @@ std::optional<std::string> LineOutput::open(const std::string &path, bool window
     }
     if (m_windowText) {
         if (auto err = m_writer.open(path))
-            return "发生" + legacy::numberText(err->number) + "号错误！（" + err->description + "）";
+            return "发生" + legacy::numberText(err->number) + "号错误！（" + err->description +
+                   "）";
         return std::nullopt;
     }
     errno = 0;
@@ -191,7 +214,8 @@ std::optional<std::string> LineOutput::close() {
     std::optional<std::string> result;
     if (m_windowText) {
         if (auto err = m_writer.close())
-            result = "发生" + legacy::numberText(err->number) + "号错误！（" + err->description + "）";
+            result =
+                "发生" + legacy::numberText(err->number) + "号错误！（" + err->description + "）";
         m_windowText = false;
         return result;
     }

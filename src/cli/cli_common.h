@@ -6,10 +6,10 @@
 
 #include <cstdio>
 #include <map>
-#include <string_view>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gridvane::cli {
@@ -38,6 +38,15 @@ void printMessage(const Message &msg, const std::string &prefix = "");
 
 // True when --help or -h stands among the arguments.
 bool wantsHelp(int argc, char **argv, int first);
+
+// The start of every command: prints `help` for --help, parses the arguments. Returns the exit
+// code to end with (help shown, or a usage error reported), or nothing to go on.
+std::optional<int> beginCommand(int argc, char **argv, int first, const char *command,
+                                const char *help, const std::set<std::string> &flags,
+                                const std::set<std::string> &valued, Args &args);
+
+// The value of --format, one of `allowed` (the first is the default); nothing when it is not.
+std::optional<std::string> formatOption(const Args &args, const std::vector<std::string> &allowed);
 
 // A usage error: the text on standard error, exit code kUsage.
 int usageError(const std::string &text, const std::string &command);

@@ -5,9 +5,9 @@
 #include "geodesy/ellipsoid.h"
 #include "geodesy/gauss_krueger.h"
 #include "geodesy/sheet_geometry.h"
-#include "tasks/sheet_parameters.h"
 #include "support/legacy_numbers.h"
 #include "support/text_file.h"
+#include "tasks/sheet_parameters.h"
 
 #include <iostream>
 
@@ -37,26 +37,22 @@ const char *const kProjectHelp =
     "  --central-meridian 中央子午线（角度），代替带宽和带号\n"
     "  --format           text（默认）或 json\n";
 
-const char *const kEllipsoidsHelp =
-    "用法：gridvane-cli ellipsoids\n"
-    "列出椭球：序号、名称、长半轴、扁率，以 TAB 分隔。\n";
+const char *const kEllipsoidsHelp = "用法：gridvane-cli ellipsoids\n"
+                                    "列出椭球：序号、名称、长半轴、扁率，以 TAB 分隔。\n";
 
 } // namespace
 
 int runParams(int argc, char **argv, int first) {
-    if (wantsHelp(argc, argv, first)) {
-        std::cout << kParamsHelp;
-        return kOk;
-    }
     Args args;
-    if (auto err = parseArgs(argc, argv, first, {"--old"},
-                             {"--ellipsoid", "--axis", "--flattening", "--format"}, args))
-        return usageError(*err, "params");
+    if (auto done = beginCommand(argc, argv, first, "params", kParamsHelp, {"--old"},
+                                 {"--ellipsoid", "--axis", "--flattening", "--format"}, args))
+        return *done;
     if (args.positional.size() != 1)
         return usageError("需要一个图号", "params");
-    std::string format = args.value("--format").value_or("text");
-    if (format != "text" && format != "json")
+    auto formatChoice = formatOption(args, {"text", "json"});
+    if (!formatChoice)
         return usageError("--format 只能是 text 或 json", "params");
+    const std::string format = *formatChoice;
     EllipsoidChoice ell;
     if (auto err = chooseEllipsoid(args, EllipsoidTable::kBeijing1954, ell))
         return usageError(*err, "params");
@@ -81,35 +77,33 @@ int runParams(int argc, char **argv, int first) {
             out += ",";
         out += "{\"name\":\"" + std::string(kCornerNames[i]) +
                "\",\"lon_seconds\":" + jsonNumber(g.cornerL[i]) +
-               ",\"lat_seconds\":" + jsonNumber(g.cornerB[i]) + ",\"x\":" + jsonNumber(g.cornerX[i]) +
-               ",\"y\":" + jsonNumber(g.cornerY[i]) + "}";
+               ",\"lat_seconds\":" + jsonNumber(g.cornerB[i]) +
+               ",\"x\":" + jsonNumber(g.cornerX[i]) + ",\"y\":" + jsonNumber(g.cornerY[i]) + "}";
     }
     out += "],\"central_meridian_seconds\":" + jsonNumber(g.L0) +
            ",\"zone\":" + std::to_string(g.zoneNumber) +
            ",\"zone_width\":" + std::to_string(g.zoneWidth) +
-           ",\"convergence_seconds\":" + jsonNumber(g.gamma) + ",\"area_km2\":" + jsonNumber(g.area) +
-           ",\"top_cm\":" + jsonNumber(g.top) + ",\"bottom_cm\":" + jsonNumber(g.bottom) +
-           ",\"left_cm\":" + jsonNumber(g.left) + ",\"right_cm\":" + jsonNumber(g.right) +
-           ",\"diagonal_cm\":" + jsonNumber(g.diagonal) + "}";
+           ",\"convergence_seconds\":" + jsonNumber(g.gamma) +
+           ",\"area_km2\":" + jsonNumber(g.area) + ",\"top_cm\":" + jsonNumber(g.top) +
+           ",\"bottom_cm\":" + jsonNumber(g.bottom) + ",\"left_cm\":" + jsonNumber(g.left) +
+           ",\"right_cm\":" + jsonNumber(g.right) + ",\"diagonal_cm\":" + jsonNumber(g.diagonal) +
+           "}";
     std::cout << out << '\n';
     return kOk;
 }
 
 int runProject(int argc, char **argv, int first) {
-    if (wantsHelp(argc, argv, first)) {
-        std::cout << kProjectHelp;
-        return kOk;
-    }
     Args args;
-    if (auto err = parseArgs(argc, argv, first, {"--inverse"},
-                             {"--ellipsoid", "--axis", "--flattening", "--zone-width", "--zone",
-                              "--central-meridian", "--format"},
-                             args))
-        return usageError(*err, "project");
+    if (auto done = beginCommand(argc, argv, first, "project", kProjectHelp, {"--inverse"},
+                                 {"--ellipsoid", "--axis", "--flattening", "--zone-width", "--zone",
+                                  "--central-meridian", "--format"},
+                                 args))
+        return *done;
     const bool inverse = args.has("--inverse");
-    std::string format = args.value("--format").value_or("text");
-    if (format != "text" && format != "json")
+    auto formatChoice = formatOption(args, {"text", "json"});
+    if (!formatChoice)
         return usageError("--format 只能是 text 或 json", "project");
+    const std::string format = *formatChoice;
     EllipsoidChoice ell;
     if (auto err = chooseEllipsoid(args, EllipsoidTable::kBeijing1954, ell))
         return usageError(*err, "project");

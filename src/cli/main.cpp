@@ -8,19 +8,18 @@
 
 namespace {
 
-const char *const kUsageText =
-    "用法：gridvane-cli 命令 [参数…]\n"
-    "命令：\n"
-    "  point       计算点所在的八种比例尺图号\n"
-    "  locate      批量计算点所在图号\n"
-    "  convert     新、旧图号互换\n"
-    "  region      列出覆盖经纬度范围的图号\n"
-    "  contained   列出图幅内较大比例尺的图号\n"
-    "  params      计算图幅参数\n"
-    "  neighbours  相邻图号\n"
-    "  project     高斯-克吕格投影正算、反算\n"
-    "  ellipsoids  椭球列表\n"
-    "每个命令都有 --help。gridvane-cli --version 显示版本。\n";
+const char *const kUsageText = "用法：gridvane-cli 命令 [参数…]\n"
+                               "命令：\n"
+                               "  point       计算点所在的八种比例尺图号\n"
+                               "  locate      批量计算点所在图号\n"
+                               "  convert     新、旧图号互换\n"
+                               "  region      列出覆盖经纬度范围的图号\n"
+                               "  contained   列出图幅内较大比例尺的图号\n"
+                               "  params      计算图幅参数\n"
+                               "  neighbours  相邻图号\n"
+                               "  project     高斯-克吕格投影正算、反算\n"
+                               "  ellipsoids  椭球列表\n"
+                               "每个命令都有 --help。gridvane-cli --version 显示版本。\n";
 
 } // namespace
 

@@ -1,10 +1,10 @@
 // gridvane-cli point, locate and convert.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "geodesy/angle_text.h"
 #include "numbering/convert.h"
 #include "numbering/locate.h"
 #include "numbering/scale_table.h"
-#include "geodesy/angle_text.h"
 #include "support/text_file.h"
 #include "tasks/batch_convert.h"
 #include "tasks/point_sheets.h"
@@ -46,18 +46,13 @@ const char *const kConvertHelp =
 } // namespace
 
 int runPoint(int argc, char **argv, int first) {
-    if (wantsHelp(argc, argv, first)) {
-        std::cout << kPointHelp;
-        return kOk;
-    }
     Args args;
-    if (auto err = parseArgs(argc, argv, first, {"--scale-lines", "--blank-lines"},
-                             {"--style", "--format"}, args))
-        return usageError(*err, "point");
+    if (auto done = beginCommand(argc, argv, first, "point", kPointHelp,
+                                 {"--scale-lines", "--blank-lines"}, {"--style", "--format"}, args))
+        return *done;
     if (args.positional.size() != 2)
         return usageError("需要经度和纬度两个参数", "point");
     std::string style = args.value("--style").value_or("pair");
-    std::string format = args.value("--format").value_or("text");
     SheetStyle sheetStyle;
     if (style == "pair")
         sheetStyle = SheetStyle::Pair;
@@ -67,8 +62,10 @@ int runPoint(int argc, char **argv, int first) {
         sheetStyle = SheetStyle::Old;
     else
         return usageError("--style 只能是 pair、new 或 old", "point");
-    if (format != "text" && format != "json")
+    auto formatChoice = formatOption(args, {"text", "json"});
+    if (!formatChoice)
         return usageError("--format 只能是 text 或 json", "point");
+    const std::string format = *formatChoice;
 
     // Both angles are read before either is judged, so two bad angles give two messages.
     auto L = angleArgument(args.positional[0]);
@@ -102,20 +99,17 @@ int runPoint(int argc, char **argv, int first) {
 }
 
 int runLocate(int argc, char **argv, int first) {
-    if (wantsHelp(argc, argv, first)) {
-        std::cout << kLocateHelp;
-        return kOk;
-    }
     Args args;
-    if (auto err = parseArgs(argc, argv, first, {"--old"}, {"--scale"}, args))
-        return usageError(*err, "locate");
+    if (auto done =
+            beginCommand(argc, argv, first, "locate", kLocateHelp, {"--old"}, {"--scale"}, args))
+        return *done;
     auto scaleText = args.value("--scale");
     if (!scaleText)
         return usageError("缺少 --scale", "locate");
     auto k = scaleOfArgument(*scaleText);
     if (!k)
-        return usageError("比例尺分母必须是 1000000 500000 250000 100000 50000 25000 10000 5000 之一",
-                          "locate");
+        return usageError(
+            "比例尺分母必须是 1000000 500000 250000 100000 50000 25000 10000 5000 之一", "locate");
     if (args.positional.size() > 1)
         return usageError("最多一个输入文件", "locate");
 
@@ -216,13 +210,10 @@ int runLocate(int argc, char **argv, int first) {
 }
 
 int runConvert(int argc, char **argv, int first) {
-    if (wantsHelp(argc, argv, first)) {
-        std::cout << kConvertHelp;
-        return kOk;
-    }
     Args args;
-    if (auto err = parseArgs(argc, argv, first, {"--compare"}, {"--file"}, args))
-        return usageError(*err, "convert");
+    if (auto done = beginCommand(argc, argv, first, "convert", kConvertHelp, {"--compare"},
+                                 {"--file"}, args))
+        return *done;
     const bool compare = args.has("--compare");
 
     if (auto path = args.value("--file")) {

@@ -172,18 +172,16 @@ int writeList(const SheetWalk &walk, const ListOptions &o, const std::string &he
 } // namespace
 
 int runNeighbours(int argc, char **argv, int first) {
-    if (wantsHelp(argc, argv, first)) {
-        std::cout << kNeighboursHelp;
-        return kOk;
-    }
     Args args;
-    if (auto err = parseArgs(argc, argv, first, {"--old"}, {"--format"}, args))
-        return usageError(*err, "neighbours");
+    if (auto done = beginCommand(argc, argv, first, "neighbours", kNeighboursHelp, {"--old"},
+                                 {"--format"}, args))
+        return *done;
     if (args.positional.size() != 1)
         return usageError("需要一个图号", "neighbours");
-    std::string format = args.value("--format").value_or("text");
-    if (format != "text" && format != "json")
+    auto formatChoice = formatOption(args, {"text", "json"});
+    if (!formatChoice)
         return usageError("--format 只能是 text 或 json", "neighbours");
+    const std::string format = *formatChoice;
     Neighbours nb;
     if (auto msg = neighbourCells(args.positional[0], !args.has("--old"), nb)) {
         printMessage(*msg);
@@ -198,7 +196,7 @@ int runNeighbours(int argc, char **argv, int first) {
         const struct {
             const char *key;
             NeighbourCell cell;
-        } keys[9] = {{"nw", NW}, {"n", N},   {"ne", NE}, {"w", W}, {"centre", Centre},
+        } keys[9] = {{"nw", NW}, {"n", N},   {"ne", NE}, {"w", W},  {"centre", Centre},
                      {"e", E},   {"sw", SW}, {"s", S},   {"se", SE}};
         std::string out = "{";
         for (int i = 0; i < 9; ++i)
@@ -213,13 +211,10 @@ int runNeighbours(int argc, char **argv, int first) {
 }
 
 int runRegion(int argc, char **argv, int first) {
-    if (wantsHelp(argc, argv, first)) {
-        std::cout << kRegionHelp;
-        return kOk;
-    }
     Args args;
-    if (auto err = parseArgs(argc, argv, first, {"--old"}, {"--scale", "--format", "-o"}, args))
-        return usageError(*err, "region");
+    if (auto done = beginCommand(argc, argv, first, "region", kRegionHelp, {"--old"},
+                                 {"--scale", "--format", "-o"}, args))
+        return *done;
     if (args.positional.size() != 4)
         return usageError("需要左下经度、左下纬度、右上经度、右上纬度四个参数", "region");
     ListOptions o;
@@ -252,13 +247,10 @@ int runRegion(int argc, char **argv, int first) {
 }
 
 int runContained(int argc, char **argv, int first) {
-    if (wantsHelp(argc, argv, first)) {
-        std::cout << kContainedHelp;
-        return kOk;
-    }
     Args args;
-    if (auto err = parseArgs(argc, argv, first, {"--old"}, {"--scale", "--format", "-o"}, args))
-        return usageError(*err, "contained");
+    if (auto done = beginCommand(argc, argv, first, "contained", kContainedHelp, {"--old"},
+                                 {"--scale", "--format", "-o"}, args))
+        return *done;
     if (args.positional.size() != 1)
         return usageError("需要一个图号", "contained");
     ListOptions o;
