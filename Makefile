@@ -24,6 +24,7 @@ test: build
 
 bench: build
 	./$(BUILD_DIR)/bench/gridvane_bench
+	./$(BUILD_DIR)/bench/gridvane_window_bench
 
 clean:
 	rm -rf $(BUILD_DIR)
