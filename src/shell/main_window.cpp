@@ -279,7 +279,16 @@ void MainWindow::expand() {
 }
 
 void MainWindow::ChooseSaveFile() {
-    m_state.DialogFile = m_dialogs->saveFileName(m_state.DialogFile, sheetFileFilter());
+    m_state.DialogFile = m_dialogs->saveFileName(m_lastDialogPath, sheetFileFilter());
+    if (!m_state.DialogFile.isEmpty())
+        m_lastDialogPath = m_state.DialogFile;
+}
+
+QString MainWindow::ChooseOpenFile() {
+    QString path = m_dialogs->openFileName(m_lastDialogPath, sheetFileFilter());
+    if (!path.isEmpty())
+        m_lastDialogPath = path;
+    return path;
 }
 
 int MainWindow::HyperJump(const QString &url) {

@@ -43,7 +43,11 @@ public:
     bool startUp();
 
     // Public operations and values of the window.
+    // The save dialog; the chosen path, or an empty text when cancelled, goes to DialogFile.
     void ChooseSaveFile();
+    // The open dialog of the conversion page's browse command: the chosen path, or empty. Both
+    // dialogs are one dialog: each opens with the file chosen last in either of them.
+    QString ChooseOpenFile();
     int HyperJump(const QString &url);
     WindowState &state() { return m_state; }
     SettingsFile &settings() { return *m_settings; }
@@ -98,6 +102,7 @@ private:
     bool m_collapsed = false;
     int m_currentPage = 0;
     QString m_helpFile;
+    QString m_lastDialogPath;
     QShortcut *m_f1 = nullptr;
 
     QWidget *m_main;      // Frame_Main

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "support/message.h"
+#include "support/text_file.h"
 
 #include <functional>
 #include <optional>
@@ -91,6 +92,23 @@ public:
 
 private:
     std::string m_text;
+};
+
+// Writes the list straight to a file as the pages' file mode does: the header lines, the sheets,
+// an empty line and the count line, every line ended by CR LF, in GBK. For the contained-sheets
+// page the header names the given sheet by its new number.
+class FileListSink : public SheetSink {
+public:
+    explicit FileListSink(text::TextWriter &writer) : m_writer(writer) {}
+    void begin(const std::string &header) { m_writer.write(header); }
+    void sheet(std::string_view number, double, double) override { m_writer.writeLine(number); }
+    void finish(long long n) {
+        m_writer.writeLine("");
+        m_writer.writeLine(countLine(n));
+    }
+
+private:
+    text::TextWriter &m_writer;
 };
 
 } // namespace gridvane

@@ -347,6 +347,14 @@ private slots:
         QVERIFY(save.isEnabled());
         QCOMPARE(readAll(first), gbk("经度：116 12 37.2510\r\n纬度： 24 54 41.9240\r\n\r\n"));
         QVERIFY(fx.window->state().DialogFile.isEmpty());
+        // The open dialog and the save dialog are one: each proposes the file chosen last.
+        const QString list = fx.dir.path() + QStringLiteral("/list.txt");
+        fx.dialogs.openNames.push_back(list);
+        QCOMPARE(fx.window->ChooseOpenFile(), list);
+        QCOMPARE(fx.dialogs.lastProposed, first);
+        fx.dialogs.saveNames.push_back(QString());
+        save.click();
+        QCOMPARE(fx.dialogs.lastProposed, list);
         // A file that cannot be written is reported and Save stays enabled.
         fx.dialogs.saveNames.push_back(fx.dir.path() + QStringLiteral("/no/such/folder.txt"));
         save.click();

@@ -1,5 +1,6 @@
 #include "numbering/convert.h"
 #include "tasks/sheet_lists.h"
+#include "test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,36 @@ TEST(ListTexts, ViewAndHeaders) {
     EXPECT_EQ(countLine(24), "共： 24 幅。");
     EXPECT_EQ(fileWrittenMessage(24, "/tmp/a.txt").text,
               "计算结束，共算出 24个图号！\r\n在“/tmp/a.txt”文件内。");
+}
+
+TEST(ListTexts, FileModeOfBothPages) {
+    gridvane::testing::TempDir dir;
+    {
+        text::TextWriter w;
+        ASSERT_FALSE(w.open(dir.file("r.txt")));
+        FileListSink sink(w);
+        sink.begin(regionHeader(116 * d, 39 * d, 116.25 * d, 39.1 * d, 5));
+        SheetWalk walk = regionWalk(116 * d, 39 * d, 116.25 * d, 39.1 * d, 5);
+        sink.finish(walkSheets(walk, {}, sink));
+        ASSERT_FALSE(w.close());
+    }
+    // No empty line after the header; an empty line and the count line with CR LF at the end.
+    text::GbkCodec codec;
+    EXPECT_EQ(gridvane::testing::readBytes(dir.file("r.txt")),
+              codec.toGbk("经度：116 00 00.0000 与 116 15 00.0000\r\n纬度： 39 00 00.0000 与 39 06 "
+                          "00.0000\r\n之间包含比例尺为 1：50000 的图号有：\r\nJ50E006009\r\n\r\n"
+                          "共： 1 幅。\r\n"));
+    {
+        text::TextWriter w;
+        ASSERT_FALSE(w.open(dir.file("c.txt")));
+        FileListSink sink(w);
+        sink.begin(containedHeader("J50A001001", 2));
+        sink.finish(walkSheets(*containedWalk("J50A001001", 2), {}, sink));
+        ASSERT_FALSE(w.close());
+    }
+    EXPECT_EQ(gridvane::testing::readBytes(dir.file("c.txt")),
+              codec.toGbk("图号：J50A001001\r\n包含比例尺为 1：500000 的图号有：\r\nJ50B002001\r\n"
+                          "J50B002002\r\nJ50B001001\r\nJ50B001002\r\n\r\n共： 4 幅。\r\n"));
 }
 
 // The whole of China at 1:5,000 streams through a sink that keeps nothing.
