@@ -289,7 +289,6 @@ private slots:
         writeAll(seven.ini(), gbk("[RegionMaps]\r\n比例尺=7\r\n"));
         QVERIFY(seven.make(true).startUp());
         QCOMPARE(seven.list->listIndex(), 7);
-        writeAll(seven.ini(), gbk("[RegionMaps]\r\n比例尺=3\r\n"));
     }
 
     void awkwardSettingsFilesStillStart_data() {
