@@ -2,11 +2,15 @@
 // desktop: screenshots <program folder> <output folder>. Messages are answered with OK and no
 // page is opened.
 #include "shell/dialogs.h"
+#include "pages/pages.h"
 #include "shell/main_window.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QPushButton>
+#include "shell/controls/combo.h"
+#include "shell/controls/text_input.h"
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -16,7 +20,8 @@ class SilentDialogs : public gridvane::Dialogs {
 public:
     gridvane::Answer message(const gridvane::Message &m) override {
         std::fprintf(stderr, "message: %s\n", m.text.c_str());
-        return gridvane::Answer::Ok;
+        return m.buttons == gridvane::MessageButtons::Ok ? gridvane::Answer::Ok
+                                                          : gridvane::Answer::No;
     }
     QString saveFileName(const QString &, const QString &) override { return QString(); }
     QString openFileName(const QString &, const QString &) override { return QString(); }
@@ -27,8 +32,8 @@ public:
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: screenshots <program folder> <output folder>\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: screenshots <program folder> <output folder> [demo]\n");
         return 2;
     }
     QFont font = QApplication::font();
@@ -42,9 +47,42 @@ int main(int argc, char **argv) {
     o.lockPath = settings.path() + QStringLiteral("/lock");
     o.dialogs = &dialogs;
     gridvane::MainWindow w(o);
+    gridvane::installPages(w);
     if (!w.startUp())
         return 1;
     w.show();
+    // With "demo", fill each page with an example and compute it before the picture is taken.
+    const bool demo = argc > 3 && QString::fromLocal8Bit(argv[3]) == QStringLiteral("demo");
+    auto set = [&w](const char *name, const char *text) {
+        if (auto *t = w.findChild<gridvane::TextInput *>(QString::fromUtf8(name)))
+            t->setText(QString::fromUtf8(text));
+    };
+    auto click = [&w](const char *name) {
+        if (auto *b = w.findChild<QPushButton *>(QString::fromUtf8(name)))
+            b->click();
+    };
+    if (demo) {
+        set("Text_01_L", "116 12 37.251");
+        set("Text_01_B", "24 54 41.924");
+        click("Cmd_01_计算");
+        set("Text_02_ld_L", "116");
+        set("Text_02_ld_B", "39");
+        set("Text_02_ru_L", "117");
+        set("Text_02_ru_B", "40");
+        if (auto *c = w.findChild<gridvane::Combo *>(QStringLiteral("Cmb_02_BL")))
+            c->setListIndex(3);
+        click("Cmd_02_计算");
+        set("Text_03_In_TH", "J50");
+        if (auto *c = w.findChild<gridvane::Combo *>(QStringLiteral("Combo_03_1")))
+            c->setListIndex(1);
+        click("Cmd_03_计算");
+        set("Text_04_In_TH", "K-49-144-D");
+        click("Cmd_04_单幅计算");
+        set("Text_05_In_TH", "J-50");
+        if (auto *c = w.findChild<gridvane::Combo *>(QStringLiteral("Cmb_05_BL")))
+            c->setListIndex(6);
+        click("Cmd_05_计算");
+    }
     QDir().mkpath(QString::fromLocal8Bit(argv[2]));
     for (int k = 1; k <= 8; ++k) {
         w.tabStrip()->setCurrentIndex(k - 1);

@@ -1,4 +1,5 @@
 // Gridvane: the window.
+#include "pages/pages.h"
 #include "shell/main_window.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char **argv) {
     options.programDir = QApplication::applicationDirPath();
     options.baseName = QFileInfo(QApplication::applicationFilePath()).completeBaseName();
     gridvane::MainWindow window(options);
+    gridvane::installPages(window);
     if (!window.startUp())
         return 0; // another instance runs: it has been told, and this one ends at once
     if (QScreen *screen = QApplication::primaryScreen())

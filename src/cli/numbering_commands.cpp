@@ -223,8 +223,10 @@ int runConvert(int argc, char **argv, int first) {
         options.comparison = compare;
         options.askTH = false;
         options.buildView = false;
+        BatchResult res = SaveTHFile(*path, options, nullptr);
         std::optional<Message> closing;
-        BatchResult res = SaveTHFile(*path, options, [&](const Message &m) { closing = m; });
+        if (!res.closing.empty())
+            closing = res.closing;
         switch (res.outcome) {
         case BatchResult::Outcome::Done:
             std::cout << text::toLf(closing ? closing->text : std::string()) << '\n';

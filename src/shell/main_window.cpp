@@ -172,6 +172,13 @@ void MainWindow::placeButtons() {
     m_min->move(tw(exitLeft - kButton + 15), tw((kHeadHeight - kButton) / 2));
 }
 
+namespace {
+void runSteps(const MainWindow::Steps &steps) {
+    for (const auto &step : steps)
+        step();
+}
+} // namespace
+
 bool MainWindow::startUp() {
     // 1. Whether the settings file exists with content; only this note decides step 14.
     m_settingsExisted = m_settings->existsWithContent();
@@ -191,8 +198,7 @@ bool MainWindow::startUp() {
     if (selected)
         m_tabs->setCurrentIndex(selected - 1);
     // 7. The pages' progress bars.
-    if (m_hooks.hideProgressBars)
-        m_hooks.hideProgressBars();
+    runSteps(m_hooks.hideProgressBars);
     // 8. Buttons and size.
     placeButtons();
     resize(tw(kHeadWidth), tw(kHeadHeight + kTabHeight + 276));
@@ -203,24 +209,20 @@ bool MainWindow::startUp() {
         return false;
     }
     // 10.-11. The pages' panels and Save commands.
-    if (m_hooks.hideParameterPanels)
-        m_hooks.hideParameterPanels();
-    if (m_hooks.disableSaves)
-        m_hooks.disableSaves();
+    runSteps(m_hooks.hideParameterPanels);
+    runSteps(m_hooks.disableSaves);
     // 12. Show the selected page.
     m_started = true;
     pageSwitch();
     // 13. The lists.
-    if (m_hooks.fillLists)
-        m_hooks.fillLists();
+    runSteps(m_hooks.fillLists);
     // 14. The pages' settings, or the default file.
     if (m_settingsExisted)
         ReadIniFile(*m_settings, m_pageSettings);
     else
         m_settings->InitialiseParameterFile();
     // 15. What depends on the loaded settings.
-    if (m_hooks.afterSettings)
-        m_hooks.afterSettings();
+    runSteps(m_hooks.afterSettings);
     // 16. The about page.
     m_about->arrange();
     if (m_settings->inUserConfigFolder())

@@ -12,6 +12,8 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <vector>
 #include <memory>
 
 class QLabel;
@@ -67,12 +69,13 @@ public:
     // The pages register their settings keys (in section order) before start-up.
     void addPageSettings(PageSettings settings) { m_pageSettings.push_back(std::move(settings)); }
     // Hooks the pages fill: steps of start-up that belong to them.
+    using Steps = std::vector<std::function<void()>>;
     struct StartUpHooks {
-        std::function<void()> hideProgressBars;    // step 7
-        std::function<void()> hideParameterPanels; // step 10
-        std::function<void()> disableSaves;        // step 11
-        std::function<void()> fillLists;           // step 13
-        std::function<void()> afterSettings;       // step 15
+        Steps hideProgressBars;    // step 7
+        Steps hideParameterPanels; // step 10
+        Steps disableSaves;        // step 11
+        Steps fillLists;           // step 13
+        Steps afterSettings;       // step 15
     };
     StartUpHooks &hooks() { return m_hooks; }
 

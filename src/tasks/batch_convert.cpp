@@ -68,12 +68,9 @@ std::optional<std::string> sheetNumberOfLine(std::string_view line) {
 }
 
 BatchResult SaveTHFile(const std::string &path, const BatchOptions &options,
-                       const std::function<void(const Message &)> &onMessage) {
+                       const std::function<void(const Message &)> &onRejection) {
     BatchResult res;
-    auto say = [&](const Message &m) {
-        if (onMessage)
-            onMessage(m);
-    };
+    auto say = [&](const Message &m) { res.closing = m; };
 
     // 1. Open (read) the input.
     text::TextReader reader;
@@ -117,8 +114,8 @@ BatchResult SaveTHFile(const std::string &path, const BatchOptions &options,
         auto msg = ConvertTH(th, result);
         if (msg) {
             ++res.rejected;
-            if (options.askTH)
-                say(*msg);
+            if (options.askTH && onRejection)
+                onRejection(*msg);
         }
         ++res.count;
         if (options.comparison) {

@@ -25,6 +25,8 @@ struct BatchResult {
     std::string outputPath; // empty when no output file was made
     // What the view is to hold afterwards; nullopt: leave the view as it was.
     std::optional<std::string> viewText;
+    // The one closing message, shown after the view is filled: the summary, or what went wrong.
+    Message closing;
 };
 
 // Output path for an input path: its last four characters replaced by "New.txt"
@@ -37,10 +39,9 @@ std::string batchOutputPath(const std::string &inputPath);
 // at its first blank or TAB; a new number is the first ten characters.
 std::optional<std::string> sheetNumberOfLine(std::string_view line);
 
-// Runs the batch conversion of the file at `path`. Every message for the user (each rejected
-// number when askTH is set, then exactly one closing message: the summary, or what went wrong)
-// is passed to onMessage in order.
+// Runs the batch conversion of the file at `path`. Each rejected number's message is passed to
+// onRejection as it comes when askTH is set; the closing message is in the result.
 BatchResult SaveTHFile(const std::string &path, const BatchOptions &options,
-                       const std::function<void(const Message &)> &onMessage);
+                       const std::function<void(const Message &)> &onRejection);
 
 } // namespace gridvane

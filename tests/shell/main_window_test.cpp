@@ -90,11 +90,11 @@ struct Fixture {
             pair->setValue(true);
             scaleLines->setValue(1);
             blankLines->setValue(1);
-            window->hooks().fillLists = [this] {
+            window->hooks().fillLists.push_back([this] {
                 for (const char *s : {"a", "b", "c", "d", "e", "f", "g", "h"})
                     list->AddItem(QString::fromUtf8(s));
-            };
-            PageSettings point{PointPage, "PointMap", {}};
+            });
+            PageSettings point{kPointPage, "PointMap", {}};
             SettingKey l = textKey("经度L", lon, true);
             l.lineReader = true;
             point.keys = {l,
@@ -105,7 +105,7 @@ struct Fixture {
                           checkKey("显示比例尺", scaleLines),
                           checkKey("显示空行", blankLines)};
             window->addPageSettings(point);
-            window->addPageSettings(PageSettings{RegionPage, "RegionMaps", {listKey("比例尺", list)}});
+            window->addPageSettings(PageSettings{kRegionPage, "RegionMaps", {listKey("比例尺", list)}});
         }
         return *window;
     }
@@ -256,7 +256,7 @@ private slots:
         writeAll(again.ini(), readAll(fx.ini()));
         QVERIFY(again.make(true).startUp());
         again.lat->setText(QStringLiteral("  24 54 41.924 "));
-        again.window->state().Changes(PointPage) = 1; // the page marks itself changed
+        again.window->state().Changes(kPointPage) = 1; // the page marks itself changed
         again.window->close();
         std::vector<std::string> after = gbkLines(again.ini());
         QCOMPARE(after.size(), before.size());
@@ -283,7 +283,7 @@ private slots:
         const auto lines = gbkLines(fx.ini());
         auto at = std::find(lines.begin(), lines.end(), "[PointMap]");
         QVERIFY(std::find(at, lines.end(), "纬度B=") != lines.end());
-        QCOMPARE(fx.window->state().Changes(PointPage), int16_t(0)); // cleared at the end
+        QCOMPARE(fx.window->state().Changes(kPointPage), int16_t(0)); // cleared at the end
 
         Fixture seven;
         writeAll(seven.ini(), gbk("[RegionMaps]\r\n比例尺=7\r\n"));
@@ -307,7 +307,7 @@ private slots:
         Fixture fx;
         writeAll(fx.ini(), content + "\r\n; a line the program does not know\r\n");
         QVERIFY(fx.make(true).startUp());
-        fx.window->state().Changes(PointPage) = 1;
+        fx.window->state().Changes(kPointPage) = 1;
         fx.window->close();
         // Whatever the program did not understand is still there (or the file is as it was).
         QByteArray after = readAll(fx.ini());
@@ -320,16 +320,16 @@ private slots:
         QVERIFY(fx.make().startUp());
         QPlainTextEdit view;
         QPushButton save;
-        ResultSaver saver(&view, fx.window->state(), RegionPage, 30, &save,
+        ResultSaver saver(&view, fx.window->state(), kRegionPage, 30, &save,
                           [&view] { return view.toPlainText(); },
                           [&fx] { fx.window->ChooseSaveFile(); }, fx.dialogs);
         QObject::connect(&view, &QPlainTextEdit::textChanged, &saver, &ResultSaver::viewChanged);
         view.setPlainText(QStringLiteral("  ") + QString(29, QLatin1Char('x')) + QStringLiteral("  "));
         QVERIFY(!save.isEnabled());
-        QCOMPARE(fx.window->state().Changes(RegionPage), int16_t(0));
+        QCOMPARE(fx.window->state().Changes(kRegionPage), int16_t(0));
         view.setPlainText(QString(29, QLatin1Char('x')) + QStringLiteral("\n"));
         QVERIFY(save.isEnabled());
-        QCOMPARE(fx.window->state().Changes(RegionPage), int16_t(1));
+        QCOMPARE(fx.window->state().Changes(kRegionPage), int16_t(1));
 
         const QString first = fx.dir.path() + QStringLiteral("/first.txt");
         view.setPlainText(QStringLiteral("经度：116 12 37.2510\r\n纬度： 24 54 41.9240\r\n"));

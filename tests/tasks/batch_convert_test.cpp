@@ -36,6 +36,7 @@ BatchRun run(const std::string &path, bool comparison, bool askTH = false) {
     o.comparison = comparison;
     o.askTH = askTH;
     r.result = SaveTHFile(path, o, [&](const Message &m) { r.messages.push_back(m); });
+    r.messages.push_back(r.result.closing);
     return r;
 }
 

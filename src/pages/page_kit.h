@@ -1,0 +1,44 @@
+// Small helpers the pages build their controls with: each control gets its objectName, caption
+// and tooltip and is placed at pixel coordinates inside its frame.
+#pragma once
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace gridvane {
+
+class CheckBox;
+class Combo;
+class OptionButton;
+class ProgressBar;
+class TextInput;
+
+namespace kit {
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &r);
+// alignment: 0 left, 1 right, 2 centred.
+TextInput *input(QWidget *parent, const char *name, const QRect &r, int alignment,
+                 const QString &tip = QString());
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &r);
+OptionButton *option(QWidget *parent, const char *name, const QString &caption, const QRect &r);
+CheckBox *check(QWidget *parent, const char *name, const QString &caption, const QRect &r);
+Combo *list(QWidget *parent, const char *name, const QRect &r, const QString &tip);
+QGroupBox *group(QWidget *parent, const char *name, const QString &title, const QRect &r);
+ProgressBar *progress(QWidget *parent, const char *name, const QRect &r, const QColor &fill);
+
+// Light blue (red 192, green 192, blue 255) while the input has the focus, the window
+// background colour otherwise.
+void focusColours(TextInput *input);
+
+// The scale list of the region and contained-sheets pages: emptied, then the eight entries from
+// 1:5,000 to 1:1,000,000, each becoming the chosen one as it is added.
+void fillScaleList(Combo *list);
+
+} // namespace kit
+} // namespace gridvane

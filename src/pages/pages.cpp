@@ -1,0 +1,22 @@
+#include "pages/pages.h"
+
+#include "pages/contained_page.h"
+#include "pages/conversion_page.h"
+#include "pages/parameters_page.h"
+#include "pages/point_page.h"
+#include "pages/region_page.h"
+#include "shell/main_window.h"
+
+namespace gridvane {
+
+Pages installPages(MainWindow &window) {
+    Pages p;
+    p.point = new PointPage(window);
+    p.region = new RegionPage(window);
+    p.parameters = new ParametersPage(window);
+    p.conversion = new ConversionPage(window);
+    p.contained = new ContainedPage(window);
+    return p;
+}
+
+} // namespace gridvane

@@ -1,0 +1,24 @@
+// The five computation pages, built into the main window's frames before start-up.
+#pragma once
+
+namespace gridvane {
+
+class MainWindow;
+class PointPage;
+class RegionPage;
+class ParametersPage;
+class ConversionPage;
+class ContainedPage;
+
+struct Pages {
+    PointPage *point;
+    RegionPage *region;
+    ParametersPage *parameters;
+    ConversionPage *conversion;
+    ContainedPage *contained;
+};
+
+// Builds the pages in the order of their settings sections (the order ReadIniFile reads them).
+Pages installPages(MainWindow &window);
+
+} // namespace gridvane

@@ -1,0 +1,132 @@
+#include "pages/region_page.h"
+
+#include "geodesy/angle_text.h"
+#include "numbering/scale_table.h"
+#include "pages/list_run.h"
+#include "pages/page_kit.h"
+#include "shell/controls/combo.h"
+#include "shell/controls/option_button.h"
+#include "shell/controls/progress_bar.h"
+#include "shell/controls/text_input.h"
+#include "shell/dialogs.h"
+#include "shell/main_window.h"
+#include "shell/result_saver.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace gridvane {
+
+namespace {
+const QString kLonTip = QStringLiteral("例：116 12 37.251 或 1161237.251 或 116.1237251");
+const QString kLatTip = QStringLiteral("例： 24 54 41.924 或 245441.924 或 24.5441924");
+} // namespace
+
+RegionPage::RegionPage(MainWindow &window) : QObject(window.frame(2)), m_window(window) {
+    QWidget *f = window.frame(2);
+    const char *labels[4] = {"左下角经度：", "左下角纬度：", "右上角经度：", "右上角纬度："};
+    TextInput **boxes[4] = {&Text_02_ld_L, &Text_02_ld_B, &Text_02_ru_L, &Text_02_ru_B};
+    const char *names[4] = {"Text_02_ld_L", "Text_02_ld_B", "Text_02_ru_L", "Text_02_ru_B"};
+    for (int i = 0; i < 4; ++i) {
+        const int y = 10 + i * 30;
+        kit::label(f, nullptr, QString::fromUtf8(labels[i]), QRect(10, y, 84, 24));
+        *boxes[i] = kit::input(f, names[i], QRect(94, y, 140, 24), 2, i % 2 ? kLatTip : kLonTip);
+        kit::label(f, nullptr, QStringLiteral("度 分 秒"), QRect(238, y, 56, 24));
+        kit::focusColours(*boxes[i]);
+    }
+    kit::label(f, nullptr, QStringLiteral("比例尺："), QRect(10, 132, 60, 24));
+    Cmb_02_BL = kit::list(f, "Cmb_02_BL", QRect(70, 132, 140, 24), QStringLiteral("请选择比例尺"));
+    QGroupBox *g = kit::group(f, "Frame_02_Out", QStringLiteral("输出选项"), QRect(10, 162, 220, 50));
+    Option_02_1 = kit::option(g, "Option_02_1", QStringLiteral("输出新图号"), QRect(10, 22, 100, 20));
+    Option_02_2 = kit::option(g, "Option_02_2", QStringLiteral("输出旧图号"), QRect(112, 22, 100, 20));
+    Option_02_1->setValue(true);
+    Cmd_02_计算 = kit::button(f, "Cmd_02_计算", QStringLiteral("计算（&B）"), QRect(20, 224, 96, 30));
+    Cmd_02_保存 = kit::button(f, "Cmd_02_保存", QStringLiteral("保存（&S）"), QRect(130, 224, 96, 30));
+    Cmd_02_保存->setEnabled(false);
+
+    Label_02_View_1 = kit::label(f, "Label_02_View_1", QStringLiteral("计算进度"), QRect(300, 6, 80, 18));
+    Label_02_View = kit::label(f, "Label_02_View", QStringLiteral("计算结果"), QRect(300, 6, 80, 18));
+    Label_02_View->setAutoFillBackground(true);
+    Label_02_View_1->hide();
+    ProgressBar_02_1 = kit::progress(f, "ProgressBar_02_1", QRect(10, 270, 280, 20),
+                                     QColor(49, 106, 197));
+    ProgressBar_02_1->setShowText(true);
+    Text_02_View01 = new QTextEdit(f);
+    Text_02_View01->setObjectName(QStringLiteral("Text_02_View01"));
+    Text_02_View01->setGeometry(300, 26, 276, 290);
+
+    auto *saver = new ResultSaver(this, window.state(), kRegionPage, 30, Cmd_02_保存,
+                                  [this] { return Text_02_View01->toPlainText(); },
+                                  [&window] { window.ChooseSaveFile(); }, window.dialogs());
+    connect(Text_02_View01, &QTextEdit::textChanged, saver, &ResultSaver::viewChanged);
+    connect(Cmd_02_计算, &QPushButton::clicked, this, &RegionPage::compute);
+    auto changed = [&window] { window.state().Changes(kRegionPage) = 1; };
+    for (TextInput *t : {Text_02_ld_L, Text_02_ld_B, Text_02_ru_L, Text_02_ru_B})
+        connect(t, &TextInput::changed, this, changed);
+    connect(Cmb_02_BL, &Combo::changed, this, changed);
+    for (OptionButton *o : {Option_02_1, Option_02_2})
+        connect(o, &OptionButton::clicked, this, changed);
+
+    window.hooks().hideProgressBars.push_back([this] { ProgressBar_02_1->hide(); });
+    window.hooks().disableSaves.push_back([this] { Cmd_02_保存->setEnabled(false); });
+    window.hooks().fillLists.push_back([this] { kit::fillScaleList(Cmb_02_BL); });
+    window.addPageSettings(PageSettings{
+        kRegionPage,
+        "RegionMaps",
+        {textKey("经度ld_L", Text_02_ld_L, true), textKey("纬度ld_B", Text_02_ld_B, true),
+         textKey("经度ru_L", Text_02_ru_L, true), textKey("纬度ru_B", Text_02_ru_B, true),
+         listKey("比例尺", Cmb_02_BL), optionKey("输出新图号", Option_02_1),
+         optionKey("输出旧图号", Option_02_2)}});
+}
+
+bool RegionPage::readCorner(TextInput *lon, TextInput *lat, double &L, double &B, bool lowerLeft) {
+    for (TextInput *t : {lon, lat})
+        if (t->text().trimmed().isEmpty())
+            t->setText(QStringLiteral("0"));
+    std::optional<Message> mL, mB;
+    double l = DMSToSeconds(lon->text().trimmed().toStdString(), mL);
+    if (mL)
+        m_window.dialogs().message(*mL);
+    double b = DMSToSeconds(lat->text().trimmed().toStdString(), mB);
+    if (mB)
+        m_window.dialogs().message(*mB);
+    if (l == kRejectedAngle || b == kRejectedAngle)
+        return false;
+    L = l;
+    B = b;
+    auto check = lowerLeft ? checkLowerLeft(L, B) : checkUpperRight(L, B);
+    if (check) {
+        m_window.dialogs().message(*check);
+        return false;
+    }
+    return true;
+}
+
+void RegionPage::compute() {
+    if (!readCorner(Text_02_ld_L, Text_02_ld_B, ld_L, ld_B, true))
+        return;
+    if (!readCorner(Text_02_ru_L, Text_02_ru_B, ru_L, ru_B, false))
+        return;
+    if (auto m = checkCornerOrder(ld_L, ld_B, ru_L, ru_B)) {
+        m_window.dialogs().message(*m);
+        return;
+    }
+    auto k = ScaleTable::indexOfListPosition(Cmb_02_BL->listIndex());
+    if (!k)
+        return; // no scale chosen
+    ListJob job;
+    job.walk = regionWalk(ld_L, ld_B, ru_L, ru_B, *k);
+    job.newNumbers = Option_02_1->value();
+    job.viewHeader = regionHeader(ld_L, ld_B, ru_L, ru_B, *k);
+    job.fileHeader = job.viewHeader;
+    job.askAbove = kRegionAskAbove;
+    job.progressAbove = kRegionProgressAbove;
+    job.fileQuestion = regionFileQuestion();
+    ListPageParts parts{Text_02_View01, ProgressBar_02_1, Label_02_View, Label_02_View_1};
+    if (runList(m_window, parts, job))
+        m_window.state().Changes(kRegionPage) = 1;
+}
+
+} // namespace gridvane

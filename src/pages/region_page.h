@@ -1,0 +1,41 @@
+// Page 2: every sheet of one scale covering a rectangle of longitude and latitude.
+#pragma once
+
+#include <QObject>
+
+class QLabel;
+class QPushButton;
+class QTextEdit;
+
+namespace gridvane {
+
+class MainWindow;
+class TextInput;
+class OptionButton;
+class Combo;
+class ProgressBar;
+
+class RegionPage : public QObject {
+    Q_OBJECT
+public:
+    explicit RegionPage(MainWindow &window);
+    void compute();
+
+    TextInput *Text_02_ld_L, *Text_02_ld_B, *Text_02_ru_L, *Text_02_ru_B;
+    Combo *Cmb_02_BL;
+    OptionButton *Option_02_1, *Option_02_2;
+    QPushButton *Cmd_02_计算, *Cmd_02_保存;
+    QTextEdit *Text_02_View01;
+    QLabel *Label_02_View, *Label_02_View_1;
+    ProgressBar *ProgressBar_02_1;
+
+    // The corners of the last Compute, seconds.
+    double ld_L = 0, ld_B = 0, ru_L = 0, ru_B = 0;
+
+private:
+    // Steps 1-4 of one corner: "0" into empty boxes, parse both, check. False: stop.
+    bool readCorner(TextInput *lon, TextInput *lat, double &L, double &B, bool lowerLeft);
+    MainWindow &m_window;
+};
+
+} // namespace gridvane
