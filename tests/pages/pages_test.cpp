@@ -1,0 +1,388 @@
+// The five pages driven through their controls, as a user drives them, in a temporary program
+// folder with a real settings file and scripted dialogs.
+#include "pages/contained_page.h"
+#include "pages/conversion_page.h"
+#include "pages/pages.h"
+#include "pages/parameters_page.h"
+#include "pages/point_page.h"
+#include "pages/region_page.h"
+#include "shell/controls/check_box.h"
+#include "shell/controls/combo.h"
+#include "shell/controls/option_button.h"
+#include "shell/controls/progress_bar.h"
+#include "geodesy/ellipsoid.h"
+#include "shell/controls/text_input.h"
+#include "shell/main_window.h"
+#include "shell/scripted_dialogs.h"
+#include "support/text_file.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+
+using namespace gridvane;
+using gridvane::testing::ScriptedDialogs;
+
+namespace {
+
+QByteArray readAll(const QString &path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+}
+
+QByteArray gbk(const std::string &utf8) {
+    text::GbkCodec c;
+    return QByteArray::fromStdString(c.toGbk(utf8));
+}
+
+QString msgText(const ScriptedDialogs &d, size_t i) {
+    return QString::fromStdString(d.messages.at(i).text);
+}
+
+struct App {
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<MainWindow> window;
+    Pages pages{};
+
+    QString path(const char *name) const { return dir.path() + QStringLiteral("/") + QString::fromUtf8(name); }
+
+    void start() {
+        MainWindowOptions o;
+        o.programDir = dir.path();
+        o.settingsFolder = dir.path();
+        o.lockPath = dir.path() + QStringLiteral("/lock");
+        o.dialogs = &dialogs;
+        window = std::make_unique<MainWindow>(o);
+        pages = installPages(*window);
+        QVERIFY(window->startUp());
+        window->show();
+        dialogs.openedUrls.clear();
+    }
+    void restart() {
+        window->close();
+        window.reset();
+        start();
+    }
+};
+
+} // namespace
+
+class PagesTest : public QObject {
+    Q_OBJECT
+private slots:
+    // ---- point page ----
+    void pointWorkedExample() {
+        App app;
+        app.start();
+        PointPage *p = app.pages.point;
+        p->Text_01_L->setText(QStringLiteral("116 12 37.251"));
+        p->Text_01_B->setText(QStringLiteral("24 54 41.924"));
+        p->Cmd_01_计算->click();
+        const QString view = p->Text_01_View01->toPlainText();
+        QVERIFY(view.startsWith(QStringLiteral("经度：116 12 37.2510\n纬度： 24 54 41.9240\n"
+                                               "包含在以下图号内：\n\n1：1000000\nG50A001001  G-50\n\n")));
+        QVERIFY(view.endsWith(QStringLiteral("1：5000\nG50H149071  G-50-113-(20)-a\n\n")));
+        QVERIFY(p->Cmd_01_保存->isEnabled());
+        QCOMPARE(app.window->state().Changes(kPointPage), int16_t(1));
+
+        // New numbers only, no extra lines: the heading and eight numbers.
+        p->Opt_01_Out_2->click();
+        QTest::mouseClick(p->Check__01_Out1, Qt::LeftButton, {}, QPoint(5, 10));
+        QTest::mouseClick(p->Check__01_Out2, Qt::LeftButton, {}, QPoint(5, 10));
+        p->Cmd_01_计算->click();
+        QCOMPARE(p->Text_01_View01->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 11);
+
+        // Saved with one more line end; emptying the view disables Save.
+        app.dialogs.saveNames.push_back(app.path("point.txt"));
+        p->Cmd_01_保存->click();
+        QVERIFY(readAll(app.path("point.txt")).endsWith("G50H149071\r\n\r\n"));
+        p->Text_01_View01->setPlainText(QString());
+        QVERIFY(!p->Cmd_01_保存->isEnabled());
+        QCOMPARE(app.window->state().Changes(kPointPage), int16_t(0));
+    }
+
+    void pointEmptyAndBadCoordinates() {
+        App app;
+        app.start();
+        PointPage *p = app.pages.point;
+        p->Cmd_01_计算->click();
+        QCOMPARE(p->Text_01_L->text(), QStringLiteral("0"));
+        QVERIFY(p->Text_01_View01->toPlainText().contains(QStringLiteral("A31A001001")));
+        const QString before = p->Text_01_View01->toPlainText();
+        p->Text_01_L->setText(QStringLiteral("116 12"));
+        p->Text_01_B->setText(QStringLiteral("abc"));
+        p->Cmd_01_计算->click();
+        QCOMPARE(app.dialogs.messages.size(), size_t(2)); // both read before either is judged
+        QCOMPARE(p->Text_01_View01->toPlainText(), before);
+    }
+
+    // ---- conversion page ----
+    void conversionSingleSheet() {
+        App app;
+        app.start();
+        ConversionPage *c = app.pages.conversion;
+        c->Cmd_04_单幅计算->click();
+        QCOMPARE(msgText(app.dialogs, 0), QStringLiteral("请输入图号！"));
+        QCOMPARE(app.dialogs.messages[0].icon, MessageIcon::None);
+        c->Text_04_In_TH->setText(QStringLiteral(" k-49-144-d "));
+        c->Cmd_04_单幅计算->click();
+        QCOMPARE(c->Text_04_Out_TH->text(), QStringLiteral("K49E024024"));
+        QVERIFY(app.window->state().AskTH);
+        c->Text_04_In_TH->setText(QStringLiteral("K49B003001"));
+        c->Cmd_04_单幅计算->click();
+        QCOMPARE(c->Text_04_Out_TH->text(), QStringLiteral("K49E024024")); // kept
+        QCOMPARE(QString::fromStdString(app.dialogs.messages.back().title), QStringLiteral("行列号错误"));
+        c->Cmd_04_新旧图号格式->click();
+        QCOMPARE(msgText(app.dialogs, app.dialogs.messages.size() - 1),
+                 QStringLiteral("新、旧图号标准格式：\r\n\r\n 比例尺\u3000\u3000\u3000新图号\u3000\u3000\u3000旧图号\r\n"
+                                "1：100万 \u3000K49 \u3000\u3000\u3000\u3000K-49\r\n"
+                                "1：50万\u3000\u3000K49B002002\u3000K-49-D\r\n"
+                                "1：25万\u3000\u3000K49C004004\u3000K-49-[16]\r\n"
+                                "1：10万\u3000\u3000K49D012012\u3000K-49-144\r\n"
+                                "1：5万 \u3000\u3000K49E024024\u3000K-49-144-D\r\n"
+                                "1：2.5万 \u3000K49F048048\u3000K-49-144-D-4\r\n"
+                                "1：1万 \u3000\u3000K49G096096\u3000K-49-144-(64)\r\n"
+                                "1：5千 \u3000\u3000K49H192192\u3000K-49-144-(64)-d    \r\n"));
+        QCOMPARE(app.dialogs.messages.back().icon, MessageIcon::Information);
+    }
+
+    void conversionBatchAndModes() {
+        App app;
+        app.start();
+        ConversionPage *c = app.pages.conversion;
+        QVERIFY(c->Frame_04_3->isHidden());
+        c->Opt_04_TH_2->click();
+        QVERIFY(!c->Frame_04_3->isHidden());
+        // No file named: the message, then the browse dialog.
+        app.dialogs.openNames.push_back(app.path("list.txt"));
+        c->Cmd_04_批图号计算->click();
+        QCOMPARE(msgText(app.dialogs, 0), QStringLiteral("请选择图号文件名！"));
+        QCOMPARE(c->Text_04_TH_File->text(), app.path("list.txt"));
+        QVERIFY(c->Text_04_Out_1->toPlainText().contains(app.path("list.txt")));
+        writeAll(app.path("list.txt"), gbk("K-49-144-D\t第二列\r\n\r\nK49\r\nX\r\n"));
+        c->Opt_04_Out_2->click();
+        c->Cmd_04_批图号计算->click();
+        QCOMPARE(readAll(app.path("listNew.txt")),
+                 QByteArray("K-49-144-D\tK49E024024\r\nK49A001001\tK-49\r\nX\t-1\r\n"));
+        QVERIFY(c->Text_04_Out_1->toPlainText().endsWith(QStringLiteral("共转换： 3 个图号！")));
+        QVERIFY(msgText(app.dialogs, app.dialogs.messages.size() - 1)
+                    .startsWith(QStringLiteral("新旧图号换算结束，共转换： 3 个图号！")));
+        // Batch mode is restored, with its panel shown, at the next start.
+        app.restart();
+        QVERIFY(app.pages.conversion->Opt_04_TH_2->value());
+        QVERIFY(!app.pages.conversion->Frame_04_3->isHidden());
+        QCOMPARE(app.pages.conversion->Text_04_TH_File->text(), app.path("list.txt"));
+    }
+
+    // ---- region page ----
+    void regionList() {
+        App app;
+        app.start();
+        RegionPage *r = app.pages.region;
+        QCOMPARE(r->Cmb_02_BL->listIndex(), 7); // first start: the list ends on 1：1,000,000
+        r->Cmb_02_BL->setListIndex(7);
+        r->Cmd_02_计算->click();
+        QCOMPARE(r->Text_02_ld_L->text(), QStringLiteral("0"));
+        QVERIFY(r->Text_02_View01->toPlainText().contains(QStringLiteral("\n\nA31A001001\n\n共： 1 幅。")));
+
+        r->Text_02_ld_L->setText(QStringLiteral("116"));
+        r->Text_02_ld_B->setText(QStringLiteral("39"));
+        r->Text_02_ru_L->setText(QStringLiteral("117"));
+        r->Text_02_ru_B->setText(QStringLiteral("40"));
+        r->Cmb_02_BL->setListIndex(3);
+        r->Cmd_02_计算->click();
+        QStringList lines = r->Text_02_View01->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 4 + 24 + 2);
+        QCOMPARE(lines[4], QStringLiteral("J50E006009"));
+        QCOMPARE(lines.last(), QStringLiteral("共： 24 幅。"));
+        QVERIFY(r->Cmd_02_保存->isEnabled());
+
+        // An upper-right corner west of the lower-left one.
+        const QString before = r->Text_02_View01->toPlainText();
+        r->Text_02_ru_L->setText(QStringLiteral("115"));
+        r->Cmd_02_计算->click();
+        QCOMPARE(msgText(app.dialogs, 0), QStringLiteral("右边经度不能小于左边经度，请重新输入！"));
+        QCOMPARE(r->Text_02_View01->toPlainText(), before);
+        // Neither option selected: old numbers.
+        r->Text_02_ru_L->setText(QStringLiteral("116.1"));
+        r->Text_02_ru_B->setText(QStringLiteral("39.05"));
+        r->Option_02_1->setValue(false);
+        r->Cmd_02_计算->click();
+        QVERIFY(r->Text_02_View01->toPlainText().contains(QStringLiteral("\nJ-50-29-C\n")));
+    }
+
+    void regionQuestionsAndFileMode() {
+        App app;
+        app.start();
+        RegionPage *r = app.pages.region;
+        r->Text_02_ld_L->setText(QStringLiteral("116"));
+        r->Text_02_ld_B->setText(QStringLiteral("39"));
+        r->Text_02_ru_L->setText(QStringLiteral("117"));
+        r->Text_02_ru_B->setText(QStringLiteral("40"));
+        r->Cmb_02_BL->setListIndex(0); // 1:5,000: sheets of 1′52.5″ x 1′15″
+        r->Text_02_ru_L->setText(QStringLiteral("118"));
+        r->Text_02_ru_B->setText(QStringLiteral("40"));
+        // Estimate (48 + 1) rows x (64 + 1) columns = 3185 > 3000: the first question; No stops.
+        app.dialogs.answers.push_back(Answer::No);
+        r->Cmd_02_计算->click();
+        QCOMPARE(msgText(app.dialogs, 0),
+                 QStringLiteral("大约包含有： 3185 个图号，计算时间要很久，继续进行吗？"));
+        QVERIFY(r->Text_02_View01->toPlainText().isEmpty());
+
+        // 4° x 2°: 96 x 128 = 12288 sheets, first J50H048065 (row 192 - 144, column 64 + 1).
+        r->Text_02_ru_L->setText(QStringLiteral("120"));
+        r->Text_02_ru_B->setText(QStringLiteral("41"));
+        app.dialogs.answers.push_back(Answer::Yes); // go on
+        app.dialogs.answers.push_back(Answer::Yes); // straight to a file
+        app.dialogs.saveNames.push_back(app.path("region.txt"));
+        r->Cmd_02_计算->click();
+        const QByteArray file = readAll(app.path("region.txt"));
+        QVERIFY(file.startsWith(gbk("经度：116 00 00.0000 与 120 00 00.0000\r\n纬度： 39 00 00.0000 与 "
+                                    "41 00 00.0000\r\n之间包含比例尺为 1：5000 的图号有：\r\nJ50H048065\r\n")));
+        QVERIFY(file.endsWith(gbk("\r\n\r\n共： 12288 幅。\r\n")));
+        QVERIFY(r->Text_02_View01->toPlainText().isEmpty());
+        QVERIFY(!r->Cmd_02_保存->isEnabled());
+        QVERIFY(msgText(app.dialogs, app.dialogs.messages.size() - 1)
+                    .startsWith(QStringLiteral("计算结束，共算出 12288个图号！")));
+        QVERIFY(r->ProgressBar_02_1->isHidden());
+        QVERIFY(!r->Label_02_View->isHidden());
+    }
+
+    // ---- contained page ----
+    void containedList() {
+        App app;
+        app.start();
+        ContainedPage *c = app.pages.contained;
+        c->Cmd_05_计算->click();
+        QCOMPARE(msgText(app.dialogs, 0), QStringLiteral("请输入图号！"));
+        c->Text_05_In_TH->setText(QStringLiteral("J-\t50"));
+        c->Cmb_05_BL->setListIndex(6);
+        c->Cmd_05_计算->click();
+        QCOMPARE(c->Text_05_View01->toPlainText(),
+                 QStringLiteral("图号：J-50\n包含比例尺为 1：500000 的图号有：\n\nJ50B002001\nJ50B002002\n"
+                                "J50B001001\nJ50B001002\n\n共： 4 幅。"));
+        c->Text_05_In_TH->setText(QStringLiteral("j50"));
+        c->Cmd_05_计算->click();
+        QVERIFY(c->Text_05_View01->toPlainText().startsWith(QStringLiteral("图号：J50A001001\n")));
+        // A 1:1,000,000 sheet at 1:5,000: both questions.
+        c->Cmb_05_BL->setListIndex(0);
+        app.dialogs.answers.push_back(Answer::Yes);
+        app.dialogs.answers.push_back(Answer::Cancel);
+        const size_t before = app.dialogs.messages.size();
+        c->Cmd_05_计算->click();
+        QCOMPARE(app.dialogs.messages.size(), before + 2);
+        QCOMPARE(msgText(app.dialogs, before),
+                 QStringLiteral("大约包含有： 36864 个图号，计算时间要很久，继续进行吗？"));
+        QCOMPARE(msgText(app.dialogs, before + 1),
+                 QStringLiteral("输出数据量较大，在计算结果内显示不完整，超出部分会丢失，是否保存到文件？"));
+    }
+
+    // ---- sheet-parameters page ----
+    void parametersEllipsoidList() {
+        App app;
+        app.start(); // no settings file: the list ends on the user-defined entry
+        ParametersPage *p = app.pages.parameters;
+        QCOMPARE(p->Combo_03_1->listIndex(), 18);
+        QVERIFY(p->Text1_3_ChangZhou->text().isEmpty());
+        QVERIFY(!p->Text1_3_ChangZhou->locked());
+        QCOMPARE(p->axis, 6378137.0); // ITRF 96, the entry before it
+        p->Combo_03_1->setListIndex(12);
+        QCOMPARE(p->Text1_3_ChangZhou->text(), QStringLiteral("6378140"));
+        QCOMPARE(p->Text1_3_BianLv->text(),
+                 QString::fromStdString(EllipsoidTable::flatteningText(1 / 298.256)));
+        QVERIFY(p->Text1_3_BianLv->locked());
+        p->Cmd_03_Default->click();
+        QCOMPARE(p->Combo_03_1->text(), QStringLiteral("1954年北京坐标系"));
+        QCOMPARE(p->Text1_3_BianLv->text(), QStringLiteral("3.35232986925913E-03"));
+        // It is restored at the next start.
+        app.restart();
+        QCOMPARE(app.pages.parameters->Combo_03_1->listIndex(), 1);
+        QCOMPARE(app.pages.parameters->Text1_3_ChangZhou->text(), QStringLiteral("6378245"));
+    }
+
+    void parametersComputeDiagramAndNeighbours() {
+        App app;
+        app.start();
+        ParametersPage *p = app.pages.parameters;
+        p->Cmd_03_Default->click();
+        p->Cmd_03_View_show->click(); // nothing to show yet
+        QCOMPARE(p->Frame_03_TH_View->x(), 560);
+        p->Text_03_In_TH->setText(QStringLiteral("J50"));
+        p->Cmd_03_计算->click();
+        const QStringList report = p->Text_03_View01->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(report[2], QStringLiteral("图\u3000\u3000号：“J50”"));
+        QCOMPARE(report[6], QStringLiteral("左下角Ｘ：3989778.549"));
+        QCOMPARE(p->Text_03V[3]->text(), QStringLiteral("1： 1000000"));
+        QCOMPARE(p->Text_03V[2]->text(), QStringLiteral("J50"));
+        QCOMPARE(p->Frame_03_TH_View->x(), 16); // slid in
+        QVERIFY(!app.window->state().AskTH);
+        p->Cmd_03_View_hide->click();
+        QCOMPARE(p->Frame_03_TH_View->x(), 560);
+
+        // Old numbering shown.
+        p->Option_03_2->click();
+        p->Cmd_03_计算->click();
+        QCOMPARE(p->Text_03V[2]->text(), QStringLiteral("J-50"));
+
+        // Neighbours and a move to the north one.
+        p->Option_03_1->click();
+        p->Text_03_In_TH->setText(QStringLiteral("J50E001001"));
+        p->Cmd_03_XLTH->click();
+        QVERIFY(!p->Picture_03_XLTH->isHidden());
+        QCOMPARE(p->Text_03_SLTH[8]->toPlainText(), QStringLiteral("\nK50E024001"));
+        QCOMPARE(p->Text_03_SLTH[5]->toPlainText(), QStringLiteral("\nJ50E001001"));
+        QCOMPARE(p->Text_03_SLTH[1]->toPlainText(), QStringLiteral("\nJ49E002024"));
+        p->moveToNeighbour(8);
+        QVERIFY(p->Picture_03_XLTH->isHidden());
+        QCOMPARE(p->Text_03_In_TH->text(), QStringLiteral("K50E024001"));
+        QVERIFY(p->Text_03_View01->toPlainText().contains(QStringLiteral("“K50E024001”")));
+        QCOMPARE(p->Text_03_SLTH[2]->toPlainText(), QStringLiteral("\nJ50E001001"));
+
+        // Emptying the report disables Save, hides the show button, clears the flag.
+        p->Text_03_View01->setPlainText(QString());
+        QVERIFY(!p->Cmd_03_保存->isEnabled());
+        QVERIFY(p->Cmd_03_View_show->isHidden());
+        QCOMPARE(app.window->state().Changes(kParametersPage), int16_t(0));
+    }
+
+    void parametersRejectedNumber() {
+        App app;
+        app.start();
+        ParametersPage *p = app.pages.parameters;
+        p->Cmd_03_计算->click();
+        QCOMPARE(msgText(app.dialogs, 0), QStringLiteral("请输入图号！"));
+        QVERIFY(p->Text_03_View01->toPlainText().isEmpty());
+        QVERIFY(app.window->state().AskTH); // set before the call, left on after a rejection
+    }
+
+    // ---- settings of the pages ----
+    void pageSettingsRoundTrip() {
+        App app;
+        app.start();
+        app.pages.point->Text_01_L->setText(QStringLiteral("  116 12 37.251  "));
+        app.pages.point->Opt_01_Out_3->click();
+        app.pages.contained->Text_05_In_TH->setText(QStringLiteral(" J50 "));
+        app.restart();
+        QCOMPARE(app.pages.point->Text_01_L->text(), QStringLiteral("116 12 37.251"));
+        QVERIFY(app.pages.point->Opt_01_Out_3->value());
+        QVERIFY(!app.pages.point->Opt_01_Out_1->value());
+        QCOMPARE(app.pages.contained->Text_05_In_TH->text(), QStringLiteral("J50")); // read trimmed
+        QVERIFY(readAll(app.path("Gridvane.ini")).contains(gbk("图号= J50 ")));
+    }
+};
+
+QTEST_MAIN(PagesTest)
+#include "pages_test.moc"
