@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
-#include <QPushButton>
+#include <QAbstractButton>
 #include "shell/controls/combo.h"
 #include "shell/controls/text_input.h"
 #include <QTabBar>
@@ -58,7 +58,7 @@ int main(int argc, char **argv) {
             t->setText(QString::fromUtf8(text));
     };
     auto click = [&w](const char *name) {
-        if (auto *b = w.findChild<QPushButton *>(QString::fromUtf8(name)))
+        if (auto *b = w.findChild<QAbstractButton *>(QString::fromUtf8(name)))
             b->click();
     };
     if (demo) {
@@ -88,6 +88,14 @@ int main(int argc, char **argv) {
         w.tabStrip()->setCurrentIndex(k - 1);
         app.processEvents();
         w.grab().save(QString::fromLocal8Bit(argv[2]) + QStringLiteral("/page%1.png").arg(k));
+    }
+    if (demo) {
+        w.tabStrip()->setCurrentIndex(2);
+        click("Cmd_03_View_hide");
+        set("Text_03_In_TH", "J50E001001");
+        click("Cmd_03_XLTH");
+        app.processEvents();
+        w.grab().save(QString::fromLocal8Bit(argv[2]) + QStringLiteral("/neighbours.png"));
     }
     w.collapse();
     app.processEvents();

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextOption>
 #include <QToolButton>
 
 namespace gridvane {
@@ -271,6 +272,7 @@ void ParametersPage::buildNeighbourPanel(QWidget *page) {
         auto *box = new NeighbourBox(panel);
         box->setObjectName(QStringLiteral("Text_03_SLTH_0%1").arg(n));
         box->setReadOnly(true);
+        box->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         box->setGeometry(6 + (i % 3) * 106, 6 + (i / 3) * 62, 102, 58);
@@ -419,8 +421,6 @@ void ParametersPage::showNeighbours() {
     for (int n = 1; n <= 9; ++n)
         Text_03_SLTH[static_cast<size_t>(n)]->setPlainText(
             QStringLiteral("\n") + QString::fromStdString(nb.cells[static_cast<size_t>(n - 1)]));
-    for (int n = 1; n <= 9; ++n)
-        Text_03_SLTH[static_cast<size_t>(n)]->setAlignment(Qt::AlignCenter);
     Picture_03_XLTH->move(4, 4);
     Picture_03_XLTH->show();
     Picture_03_XLTH->raise();
