@@ -85,12 +85,12 @@ void writePoints() {
 // gridvane-cli project - and PROJ's proj on the same million points (arg 0: ours, 1: PROJ).
 void BM_ProjectMillionPoints(benchmark::State &state) {
     writePoints();
-    std::string cmd = state.range(0) == 0
-                          ? std::string(GRIDVANE_CLI) + " project - --zone 20 <" + kPointsFile +
-                                " >/dev/null"
-                          : std::string("proj +proj=tmerc +lat_0=0 +lon_0=117 +k=1 +x_0=500000 "
-                                        "+a=6378245 +rf=298.3 -f %.6f <") +
-                                kPointsFile + " >/dev/null";
+    std::string cmd =
+        state.range(0) == 0
+            ? std::string(GRIDVANE_CLI) + " project - --zone 20 <" + kPointsFile + " >/dev/null"
+            : std::string("proj +proj=tmerc +lat_0=0 +lon_0=117 +k=1 +x_0=500000 "
+                          "+a=6378245 +rf=298.3 -f %.6f <") +
+                  kPointsFile + " >/dev/null";
     for (auto _ : state)
         if (std::system(cmd.c_str()) != 0)
             state.SkipWithError("command failed");

@@ -42,6 +42,8 @@ inline std::string readBytes(const std::string &path) {
     return s.str();
 }
 
-inline bool fileExists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+inline bool fileExists(const std::string &path) {
+    return access(path.c_str(), F_OK) == 0;
+}
 
 } // namespace gridvane::testing

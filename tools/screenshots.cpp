@@ -1,16 +1,16 @@
 // Renders the main window's eight pages into PNG files, for looking at the program without a
 // desktop: screenshots <program folder> <output folder>. Messages are answered with OK and no
 // page is opened.
-#include "shell/dialogs.h"
 #include "pages/pages.h"
+#include "shell/dialogs.h"
 #include "shell/main_window.h"
 
+#include "shell/controls/combo.h"
+#include "shell/controls/text_input.h"
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
-#include <QAbstractButton>
-#include "shell/controls/combo.h"
-#include "shell/controls/text_input.h"
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -21,7 +21,7 @@ public:
     gridvane::Answer message(const gridvane::Message &m) override {
         std::fprintf(stderr, "message: %s\n", m.text.c_str());
         return m.buttons == gridvane::MessageButtons::Ok ? gridvane::Answer::Ok
-                                                          : gridvane::Answer::No;
+                                                         : gridvane::Answer::No;
     }
     QString saveFileName(const QString &, const QString &) override { return QString(); }
     QString openFileName(const QString &, const QString &) override { return QString(); }

@@ -3,8 +3,8 @@
 #include "shell/main_window.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QFileInfo>
+#include <QFont>
 #include <QScreen>
 
 int main(int argc, char **argv) {

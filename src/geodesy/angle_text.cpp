@@ -25,8 +25,12 @@ Message shortTextMessage() {
 }
 
 // The failures of the parse proper. Numbers and descriptions are the program's own.
-enum class ParseFault { NotANumber = 1001, EmptyField = 1002, TooManySeparators = 1003,
-                        NoDegreeDigits = 1004 };
+enum class ParseFault {
+    NotANumber = 1001,
+    EmptyField = 1002,
+    TooManySeparators = 1003,
+    NoDegreeDigits = 1004
+};
 
 Message failureMessage(ParseFault fault) {
     const char *desc = "";
@@ -48,7 +52,9 @@ Message failureMessage(ParseFault fault) {
                    "提示", MessageIcon::Exclamation, MessageButtons::Ok};
 }
 
-bool isSeparator(char c) { return c == ' ' || c == '\t' || c == ':'; }
+bool isSeparator(char c) {
+    return c == ' ' || c == '\t' || c == ':';
+}
 
 // A decimal number as the fields take it: optional sign, digits, optional point and fraction.
 struct Decimal {
@@ -117,9 +123,10 @@ double DMSToSeconds(std::string_view text, std::optional<Message> &message) {
 
     double result = 0.0;
     if (count == 2) {
-        std::string_view fields[3] = {t.substr(0, separators[0]),
-                                      t.substr(separators[0] + 1, separators[1] - separators[0] - 1),
-                                      t.substr(separators[1] + 1)};
+        std::string_view fields[3] = {
+            t.substr(0, separators[0]),
+            t.substr(separators[0] + 1, separators[1] - separators[0] - 1),
+            t.substr(separators[1] + 1)};
         double v[3];
         for (int i = 0; i < 3; ++i) {
             if (fields[i].empty()) {
@@ -206,7 +213,9 @@ void dmsText(double seconds, std::string &text, int n, bool withSign) {
 }
 } // namespace
 
-void SecondsToDMS(double seconds, std::string &text, int n) { dmsText(seconds, text, n, true); }
+void SecondsToDMS(double seconds, std::string &text, int n) {
+    dmsText(seconds, text, n, true);
+}
 
 std::string SecondsToDMS(double seconds, int n) {
     std::string s;

@@ -31,8 +31,7 @@ GaussKruegerProjection::GaussKruegerProjection(double a, double f) {
     put(m_B0, 3.0 / 4 * e2 + 45.0 / 64 * e4 + 175.0 / 256 * e6 + 11025.0 / 16384 * e8 +
                   43659.0 / 65536 * e10 + 693693.0 / 1048576 * e12);
     put(m_C0, 15.0 / 32 * e4 + 175.0 / 384 * e6 + 3675.0 / 8192 * e8 + 14553.0 / 65536 * e10);
-    put(m_D0, 35.0 / 96 * e6 + 735.0 / 2048 * e8 + 14553.0 / 40960 * e10 +
-                  231231.0 / 655360 * e12);
+    put(m_D0, 35.0 / 96 * e6 + 735.0 / 2048 * e8 + 14553.0 / 40960 * e10 + 231231.0 / 655360 * e12);
     put(m_E0, 315.0 / 1024 * e8 + 6237.0 / 20480 * e10 + 99099.0 / 627680 * e12);
     put(m_F0, 693.0 / 2560 * e10 + 11011.0 / 40960 * e12);
     put(m_G0, 1001.0 / 4096 * e12);
@@ -136,7 +135,7 @@ double centralMeridian(double L, double L0, bool inverse, int zoneWidth, int zon
             return L0;
         if (zoneWidth == 6) {
             double n = lambda / 6.0 == std::floor(lambda / 6.0) ? lambda / 6.0
-                                                                 : std::floor(lambda / 6.0) + 1;
+                                                                : std::floor(lambda / 6.0) + 1;
             degrees = 6.0 * n - 3;
         } else {
             degrees = 3.0 * std::floor((lambda + 1.5) / 3.0);
@@ -145,9 +144,8 @@ double centralMeridian(double L, double L0, bool inverse, int zoneWidth, int zon
     return degrees * 3600.0;
 }
 
-void GaussKrueger(double &L, double &B, double &L0, double &x, double &y, double &gamma,
-                  double a, double f, const std::string &direction, int zoneWidth,
-                  int zoneNumber) {
+void GaussKrueger(double &L, double &B, double &L0, double &x, double &y, double &gamma, double a,
+                  double f, const std::string &direction, int zoneWidth, int zoneNumber) {
     const bool forward = direction == "LB_XY";
     if (!forward && direction != "XY_LB")
         return;

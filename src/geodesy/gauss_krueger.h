@@ -49,8 +49,7 @@ double centralMeridian(double L, double L0, bool inverse, int zoneWidth, int zon
 // The projection routine with all arguments by reference, in the program's order.
 // direction is "LB_XY" (L, B in; x, y, gamma out) or "XY_LB" (x, y in; L, B, gamma out);
 // any other text leaves every output unchanged. L0 is written back as the central meridian used.
-void GaussKrueger(double &L, double &B, double &L0, double &x, double &y, double &gamma,
-                  double a, double f, const std::string &direction, int zoneWidth,
-                  int zoneNumber);
+void GaussKrueger(double &L, double &B, double &L0, double &x, double &y, double &gamma, double a,
+                  double f, const std::string &direction, int zoneWidth, int zoneNumber);
 
 } // namespace gridvane

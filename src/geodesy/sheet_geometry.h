@@ -10,20 +10,20 @@ namespace gridvane {
 enum Corner { LowerLeft = 0, LowerRight = 1, UpperRight = 2, UpperLeft = 3 };
 
 struct SheetGeometry {
-    std::string sheet;         // ten-character new number
-    std::string shown;         // the number as the report shows it
+    std::string sheet; // ten-character new number
+    std::string shown; // the number as the report shows it
     std::string ellipsoidName;
-    double a = 0, f = 0;       // metres; flattening
-    int k = 0;                 // scale index
+    double a = 0, f = 0; // metres; flattening
+    int k = 0;           // scale index
     int denominator = 0;
     std::array<double, 4> cornerL{}, cornerB{}; // seconds, in Corner order
     std::array<double, 4> cornerX{}, cornerY{}; // metres, y with the 500 km false easting
     std::array<double, 4> cornerGamma{};        // seconds
-    double L0 = 0;             // central meridian, seconds
+    double L0 = 0;                              // central meridian, seconds
     int zoneNumber = 0;
-    int zoneWidth = 0;         // degrees, 6 or 3
-    double gamma = 0;          // mean convergence of the four corners, seconds
-    double area = 0;           // km² on the ellipsoid
+    int zoneWidth = 0; // degrees, 6 or 3
+    double gamma = 0;  // mean convergence of the four corners, seconds
+    double area = 0;   // km² on the ellipsoid
     double top = 0, bottom = 0, left = 0, right = 0, diagonal = 0; // cm on the map, 0.01 cm
 };
 
@@ -42,8 +42,8 @@ std::string parameterReport(const SheetGeometry &g);
 
 // The texts of the labels around the sheet diagram.
 struct DiagramLabels {
-    std::string number;   // the shown number
-    std::string scale;    // "1： 1000000"
+    std::string number;                             // the shown number
+    std::string scale;                              // "1： 1000000"
     std::string top, bottom, left, right, diagonal; // "###0.00" cm
     // Per corner (Corner order): "L= …", "B=  …", "x= …", "y=   …"
     std::array<std::array<std::string, 4>, 4> corner;

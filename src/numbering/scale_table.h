@@ -9,13 +9,13 @@
 namespace gridvane {
 
 struct ScaleRow {
-    char letter;           // "A".."H"
-    int denominator;       // 1000000 .. 5000
+    char letter;                 // "A".."H"
+    int denominator;             // 1000000 .. 5000
     const char *denominatorText; // "1000000" .. "5000"
-    float lonSpan;         // seconds of longitude of one sheet
-    float latSpan;         // seconds of latitude of one sheet
-    int perMillion;        // rows (= columns) of this scale in one 1:1,000,000 sheet
-    const char *listText;  // entry of the scale selection list, e.g. "1：50,000"
+    float lonSpan;               // seconds of longitude of one sheet
+    float latSpan;               // seconds of latitude of one sheet
+    int perMillion;              // rows (= columns) of this scale in one 1:1,000,000 sheet
+    const char *listText;        // entry of the scale selection list, e.g. "1：50,000"
 };
 
 class ScaleTable {

@@ -60,9 +60,15 @@ namespace {
 
 // The code of a character as the tests of the reading see it: ASCII characters have their
 // ASCII code; every other character counts as -1, outside every range that is tested.
-template <typename Ch> int codeOf(Ch c) { return static_cast<uint32_t>(c) < 0x80 ? int(c) : -1; }
-template <typename Ch> Ch upper(Ch c) { return (c >= 'a' && c <= 'z') ? Ch(c - 'a' + 'A') : c; }
-template <typename Ch> int upperCode(Ch c) { return codeOf(upper(c)); }
+template <typename Ch> int codeOf(Ch c) {
+    return static_cast<uint32_t>(c) < 0x80 ? int(c) : -1;
+}
+template <typename Ch> Ch upper(Ch c) {
+    return (c >= 'a' && c <= 'z') ? Ch(c - 'a' + 'A') : c;
+}
+template <typename Ch> int upperCode(Ch c) {
+    return codeOf(upper(c));
+}
 // Code of the first character of a part, upper-cased; an empty part has no character.
 template <typename Ch> int firstUpperCode(std::basic_string_view<Ch> s) {
     return s.empty() ? -1 : upperCode(s[0]);
@@ -127,7 +133,8 @@ std::optional<Message> readNew(std::basic_string<Ch> &t, SheetFields &f, bool &e
     return std::nullopt;
 }
 
-template <typename Ch> std::optional<Message> readOld(std::basic_string_view<Ch> t, SheetFields &f) {
+template <typename Ch>
+std::optional<Message> readOld(std::basic_string_view<Ch> t, SheetFields &f) {
     using View = std::basic_string_view<Ch>;
     View parts[5];
     size_t count = 0, start = 0;
@@ -245,7 +252,8 @@ template <typename Ch> std::optional<Message> readOld(std::basic_string_view<Ch>
     return std::nullopt;
 }
 
-template <typename Ch> std::optional<Message> readCleaned(std::basic_string<Ch> &t, SheetFields &f) {
+template <typename Ch>
+std::optional<Message> readCleaned(std::basic_string<Ch> &t, SheetFields &f) {
     if (t.find(Ch('-')) != std::basic_string<Ch>::npos)
         return readOld(std::basic_string_view<Ch>(t), f);
     bool extended = false;

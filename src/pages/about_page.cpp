@@ -21,8 +21,10 @@ QPixmap decorationPicture() {
     p.fillRect(sheet, QColor(255, 250, 232));
     p.setPen(QPen(QColor(190, 200, 215), 0.6));
     for (int i = 1; i < 4; ++i) {
-        p.drawLine(QPointF(sheet.left() + i * 30, sheet.top()), QPointF(sheet.left() + i * 30, sheet.bottom()));
-        p.drawLine(QPointF(sheet.left(), sheet.top() + i * 45), QPointF(sheet.right(), sheet.top() + i * 45));
+        p.drawLine(QPointF(sheet.left() + i * 30, sheet.top()),
+                   QPointF(sheet.left() + i * 30, sheet.bottom()));
+        p.drawLine(QPointF(sheet.left(), sheet.top() + i * 45),
+                   QPointF(sheet.right(), sheet.top() + i * 45));
     }
     p.setPen(QPen(QColor(200, 60, 40), 1.4));
     p.drawLine(sheet.center().x(), sheet.top(), sheet.center().x(), sheet.bottom());
@@ -32,7 +34,8 @@ QPixmap decorationPicture() {
     // A contour-like curve across the sheet.
     QPainterPath c;
     c.moveTo(sheet.left(), sheet.top() + 130);
-    c.cubicTo(sheet.left() + 40, sheet.top() + 80, sheet.left() + 80, sheet.top() + 160, sheet.right(), sheet.top() + 60);
+    c.cubicTo(sheet.left() + 40, sheet.top() + 80, sheet.left() + 80, sheet.top() + 160,
+              sheet.right(), sheet.top() + 60);
     p.setPen(QPen(QColor(150, 100, 40), 1.2));
     p.drawPath(c);
     QFont f = p.font();

@@ -28,31 +28,39 @@ ContainedPage::ContainedPage(MainWindow &window) : QObject(window.frame(5)), m_w
     big.setPixelSize(16);
     Text_05_In_TH->setInputFont(big);
     Cmd_05_新旧图号格式 = kit::button(f, "Cmd_05_新旧图号格式", QStringLiteral("图号格式(&H)"),
-                                    QRect(160, 50, 122, 28));
+                                      QRect(160, 50, 122, 28));
     kit::label(f, nullptr, QStringLiteral("比例尺："), QRect(10, 90, 60, 24));
     Cmb_05_BL = kit::list(f, "Cmb_05_BL", QRect(70, 90, 140, 24), QStringLiteral("请选择比例尺"));
-    QGroupBox *g = kit::group(f, "Frame_05_Out", QStringLiteral("输出选项"), QRect(10, 122, 220, 50));
-    Option_05_1 = kit::option(g, "Option_05_1", QStringLiteral("输出新图号"), QRect(10, 22, 100, 20));
-    Option_05_2 = kit::option(g, "Option_05_2", QStringLiteral("输出旧图号"), QRect(112, 22, 100, 20));
+    QGroupBox *g =
+        kit::group(f, "Frame_05_Out", QStringLiteral("输出选项"), QRect(10, 122, 220, 50));
+    Option_05_1 =
+        kit::option(g, "Option_05_1", QStringLiteral("输出新图号"), QRect(10, 22, 100, 20));
+    Option_05_2 =
+        kit::option(g, "Option_05_2", QStringLiteral("输出旧图号"), QRect(112, 22, 100, 20));
     Option_05_1->setValue(true);
-    Cmd_05_计算 = kit::button(f, "Cmd_05_计算", QStringLiteral("计算（&B）"), QRect(20, 190, 96, 30));
-    Cmd_05_保存 = kit::button(f, "Cmd_05_保存", QStringLiteral("保存（&S）"), QRect(130, 190, 96, 30));
+    Cmd_05_计算 =
+        kit::button(f, "Cmd_05_计算", QStringLiteral("计算（&B）"), QRect(20, 190, 96, 30));
+    Cmd_05_保存 =
+        kit::button(f, "Cmd_05_保存", QStringLiteral("保存（&S）"), QRect(130, 190, 96, 30));
     Cmd_05_保存->setEnabled(false);
 
-    Label_05_View_1 = kit::label(f, "Label_05_View_1", QStringLiteral("计算进度"), QRect(300, 6, 80, 18));
-    Label_05_View = kit::label(f, "Label_05_View", QStringLiteral("计算结果"), QRect(300, 6, 80, 18));
+    Label_05_View_1 =
+        kit::label(f, "Label_05_View_1", QStringLiteral("计算进度"), QRect(300, 6, 80, 18));
+    Label_05_View =
+        kit::label(f, "Label_05_View", QStringLiteral("计算结果"), QRect(300, 6, 80, 18));
     Label_05_View->setAutoFillBackground(true);
     Label_05_View_1->hide();
-    ProgressBar_05_1 = kit::progress(f, "ProgressBar_05_1", QRect(10, 240, 280, 20),
-                                     QColor(10, 36, 106));
+    ProgressBar_05_1 =
+        kit::progress(f, "ProgressBar_05_1", QRect(10, 240, 280, 20), QColor(10, 36, 106));
     ProgressBar_05_1->setShowText(true);
     Text_05_View01 = new QTextEdit(f);
     Text_05_View01->setObjectName(QStringLiteral("Text_05_View01"));
     Text_05_View01->setGeometry(300, 26, 276, 290);
 
-    auto *saver = new ResultSaver(this, window.state(), kContainedPage, 20, Cmd_05_保存,
-                                  [this] { return Text_05_View01->toPlainText(); },
-                                  [&window] { window.ChooseSaveFile(); }, window.dialogs());
+    auto *saver = new ResultSaver(
+        this, window.state(), kContainedPage, 20, Cmd_05_保存,
+        [this] { return Text_05_View01->toPlainText(); }, [&window] { window.ChooseSaveFile(); },
+        window.dialogs());
     connect(Text_05_View01, &QTextEdit::textChanged, saver, &ResultSaver::viewChanged);
     connect(Cmd_05_计算, &QPushButton::clicked, this, &ContainedPage::compute);
     connect(Cmd_05_新旧图号格式, &QPushButton::clicked, this,
@@ -66,11 +74,11 @@ ContainedPage::ContainedPage(MainWindow &window) : QObject(window.frame(5)), m_w
     window.hooks().hideProgressBars.push_back([this] { ProgressBar_05_1->hide(); });
     window.hooks().disableSaves.push_back([this] { Cmd_05_保存->setEnabled(false); });
     window.hooks().fillLists.push_back([this] { kit::fillScaleList(Cmb_05_BL); });
-    window.addPageSettings(PageSettings{
-        kContainedPage,
-        "Map_BL_Map",
-        {textKey("图号", Text_05_In_TH, false), optionKey("输出新图号", Option_05_1),
-         optionKey("输出旧图号", Option_05_2), listKey("比例尺", Cmb_05_BL)}});
+    window.addPageSettings(
+        PageSettings{kContainedPage,
+                     "Map_BL_Map",
+                     {textKey("图号", Text_05_In_TH, false), optionKey("输出新图号", Option_05_1),
+                      optionKey("输出旧图号", Option_05_2), listKey("比例尺", Cmb_05_BL)}});
 }
 
 void ContainedPage::compute() {

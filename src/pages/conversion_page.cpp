@@ -39,8 +39,10 @@ Message formatHelpMessage() {
 
 ConversionPage::ConversionPage(MainWindow &window) : QObject(window.frame(4)), m_window(window) {
     QWidget *f = window.frame(4);
-    Opt_04_TH_1 = kit::option(f, "Opt_04_TH_1", QStringLiteral("单图幅计算"), QRect(20, 10, 110, 20));
-    Opt_04_TH_2 = kit::option(f, "Opt_04_TH_2", QStringLiteral("批图幅计算"), QRect(150, 10, 110, 20));
+    Opt_04_TH_1 =
+        kit::option(f, "Opt_04_TH_1", QStringLiteral("单图幅计算"), QRect(20, 10, 110, 20));
+    Opt_04_TH_2 =
+        kit::option(f, "Opt_04_TH_2", QStringLiteral("批图幅计算"), QRect(150, 10, 110, 20));
     Opt_04_TH_1->setValue(true);
 
     kit::label(f, "Label_04_In", QStringLiteral("输入图号："), QRect(20, 42, 80, 28));
@@ -55,9 +57,10 @@ ConversionPage::ConversionPage(MainWindow &window) : QObject(window.frame(4)), m
     Text_04_Out_TH->setLocked(true);
     Text_04_Out_TH->setBackColor(QColor(212, 208, 200));
     Text_04_Out_TH->setForeColor(QColor(128, 0, 0));
-    Cmd_04_单幅计算 = kit::button(f, "Cmd_04_单幅计算", QStringLiteral("计算( &B )"), QRect(316, 40, 96, 30));
+    Cmd_04_单幅计算 =
+        kit::button(f, "Cmd_04_单幅计算", QStringLiteral("计算( &B )"), QRect(316, 40, 96, 30));
     Cmd_04_新旧图号格式 = kit::button(f, "Cmd_04_新旧图号格式", QStringLiteral("图号格式(&H)"),
-                                    QRect(316, 80, 96, 30));
+                                      QRect(316, 80, 96, 30));
 
     Frame_04_3 = new QWidget(f);
     Frame_04_3->setObjectName(QStringLiteral("Frame_04_3"));
@@ -65,16 +68,18 @@ ConversionPage::ConversionPage(MainWindow &window) : QObject(window.frame(4)), m
     kit::label(Frame_04_3, "Label_04_File", QStringLiteral("文件名："), QRect(20, 4, 70, 24));
     Text_04_TH_File = kit::input(Frame_04_3, "Text_04_TH_File", QRect(80, 4, 300, 24), 0,
                                  QStringLiteral("请单击右边按纽浏览文件"));
-    Cmd_04_文件选择 = kit::button(Frame_04_3, "Cmd_04_文件选择", QStringLiteral("…"),
-                                  QRect(382, 4, 28, 24));
+    Cmd_04_文件选择 =
+        kit::button(Frame_04_3, "Cmd_04_文件选择", QStringLiteral("…"), QRect(382, 4, 28, 24));
     Cmd_04_文件选择->setToolTip(QStringLiteral("浏览图号文件"));
-    QGroupBox *g = kit::group(Frame_04_3, "Frame_04_Out", QStringLiteral("输出选项"),
-                              QRect(420, 0, 160, 70));
-    Opt_04_Out_1 = kit::option(g, "Opt_04_Out_1", QStringLiteral("输出转换后图号文件"), QRect(8, 20, 150, 20));
-    Opt_04_Out_2 = kit::option(g, "Opt_04_Out_2", QStringLiteral("输出新旧图号对比文件"), QRect(8, 44, 150, 20));
+    QGroupBox *g =
+        kit::group(Frame_04_3, "Frame_04_Out", QStringLiteral("输出选项"), QRect(420, 0, 160, 70));
+    Opt_04_Out_1 =
+        kit::option(g, "Opt_04_Out_1", QStringLiteral("输出转换后图号文件"), QRect(8, 20, 150, 20));
+    Opt_04_Out_2 = kit::option(g, "Opt_04_Out_2", QStringLiteral("输出新旧图号对比文件"),
+                               QRect(8, 44, 150, 20));
     Opt_04_Out_1->setValue(true);
-    Cmd_04_批图号计算 = kit::button(Frame_04_3, "Cmd_04_批图号计算", QStringLiteral("开始计算( &J )"),
-                                   QRect(290, 36, 120, 28));
+    Cmd_04_批图号计算 = kit::button(Frame_04_3, "Cmd_04_批图号计算",
+                                    QStringLiteral("开始计算( &J )"), QRect(290, 36, 120, 28));
     Text_04_Out_1 = new QTextEdit(Frame_04_3);
     Text_04_Out_1->setObjectName(QStringLiteral("Text_04_Out_1"));
     Text_04_Out_1->setAcceptRichText(false);
@@ -159,8 +164,8 @@ void ConversionPage::SaveTHFile(const QString &SelectFile) {
     o.comparison = !Opt_04_Out_1->value();
     o.askTH = m_window.state().AskTH;
     Dialogs &d = m_window.dialogs();
-    BatchResult r = gridvane::SaveTHFile(SelectFile.toStdString(), o,
-                                         [&d](const Message &m) { d.message(m); });
+    BatchResult r =
+        gridvane::SaveTHFile(SelectFile.toStdString(), o, [&d](const Message &m) { d.message(m); });
     if (r.viewText)
         Text_04_Out_1->setPlainText(QString::fromStdString(*r.viewText));
     d.message(r.closing);

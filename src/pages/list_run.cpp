@@ -90,8 +90,8 @@ bool runList(MainWindow &window, const ListPageParts &parts, const ListJob &job)
         parts.view->setPlainText(QString());
         d.message(fileWrittenMessage(n, path));
     } else {
-        parts.view->setPlainText(QString::fromStdString(viewText).replace(QStringLiteral("\r\n"),
-                                                                          QStringLiteral("\n")));
+        parts.view->setPlainText(
+            QString::fromStdString(viewText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
     return true;
 }

@@ -91,8 +91,8 @@ ParametersPage::ParametersPage(MainWindow &window) : QObject(window.frame(3)), m
     big.setPixelSize(15);
     Text_03_In_TH->setInputFont(big);
 
-    QGroupBox *eg = kit::group(f, "Frame_03_Ellipsoid", QStringLiteral("参考椭球设置"),
-                               QRect(8, 42, 268, 106));
+    QGroupBox *eg =
+        kit::group(f, "Frame_03_Ellipsoid", QStringLiteral("参考椭球设置"), QRect(8, 42, 268, 106));
     kit::label(eg, nullptr, QStringLiteral("椭球："), QRect(8, 22, 50, 22));
     Combo_03_1 = kit::list(eg, "Combo_03_1", QRect(56, 22, 204, 22),
                            QStringLiteral("椭球参数选择，单击右箭头选择。"));
@@ -105,13 +105,19 @@ ParametersPage::ParametersPage(MainWindow &window) : QObject(window.frame(3)), m
     Cmd_03_Default->setGeometry(236, 50, 24, 50);
     Cmd_03_Default->setToolTip(QStringLiteral("1954年北京坐标系"));
 
-    QGroupBox *og = kit::group(f, "Frame_03_Out", QStringLiteral("输出选项"), QRect(8, 152, 268, 48));
-    Option_03_1 = kit::option(og, "Option_03_1", QStringLiteral("输出新图号"), QRect(10, 20, 110, 20));
-    Option_03_2 = kit::option(og, "Option_03_2", QStringLiteral("输出旧图号"), QRect(130, 20, 110, 20));
+    QGroupBox *og =
+        kit::group(f, "Frame_03_Out", QStringLiteral("输出选项"), QRect(8, 152, 268, 48));
+    Option_03_1 =
+        kit::option(og, "Option_03_1", QStringLiteral("输出新图号"), QRect(10, 20, 110, 20));
+    Option_03_2 =
+        kit::option(og, "Option_03_2", QStringLiteral("输出旧图号"), QRect(130, 20, 110, 20));
     Option_03_1->setValue(true);
-    Cmd_03_计算 = kit::button(f, "Cmd_03_计算", QStringLiteral("计算（&B）"), QRect(10, 210, 84, 30));
-    Cmd_03_保存 = kit::button(f, "Cmd_03_保存", QStringLiteral("保存（&S）"), QRect(100, 210, 84, 30));
-    Cmd_03_XLTH = kit::button(f, "Cmd_03_XLTH", QStringLiteral("相邻图号"), QRect(190, 210, 84, 30));
+    Cmd_03_计算 =
+        kit::button(f, "Cmd_03_计算", QStringLiteral("计算（&B）"), QRect(10, 210, 84, 30));
+    Cmd_03_保存 =
+        kit::button(f, "Cmd_03_保存", QStringLiteral("保存（&S）"), QRect(100, 210, 84, 30));
+    Cmd_03_XLTH =
+        kit::button(f, "Cmd_03_XLTH", QStringLiteral("相邻图号"), QRect(190, 210, 84, 30));
     Cmd_03_保存->setEnabled(false);
 
     kit::label(f, "Label_03_View", QStringLiteral("计算结果"), QRect(288, 4, 80, 18));
@@ -124,9 +130,10 @@ ParametersPage::ParametersPage(MainWindow &window) : QObject(window.frame(3)), m
     buildDiagram(f);
     buildNeighbourPanel(f);
 
-    auto *saver = new ResultSaver(this, window.state(), kParametersPage, 1, Cmd_03_保存,
-                                  [this] { return Text_03_View01->toPlainText(); },
-                                  [&window] { window.ChooseSaveFile(); }, window.dialogs());
+    auto *saver = new ResultSaver(
+        this, window.state(), kParametersPage, 1, Cmd_03_保存,
+        [this] { return Text_03_View01->toPlainText(); }, [&window] { window.ChooseSaveFile(); },
+        window.dialogs());
     saver->setBelowThresholdAction([this] { Cmd_03_View_show->hide(); });
     connect(Text_03_View01, &QPlainTextEdit::textChanged, saver, &ResultSaver::viewChanged);
 
@@ -197,8 +204,8 @@ void ParametersPage::buildDiagram(QWidget *page) {
     Img_03_View_M->setGeometry(sk.center().x() - 8, sk.center().y() - 8, 16, 16);
 
     auto label = [&](int n, const QRect &r, const QString &tip, int align = Qt::AlignCenter) {
-        QLabel *l = kit::label(v, QStringLiteral("Text_03V_%1").arg(n).toUtf8().constData(),
-                               QString(), r);
+        QLabel *l =
+            kit::label(v, QStringLiteral("Text_03V_%1").arg(n).toUtf8().constData(), QString(), r);
         l->setToolTip(tip);
         l->setAlignment(Qt::Alignment(align));
         Text_03V[static_cast<size_t>(n)] = l;
@@ -212,21 +219,29 @@ void ParametersPage::buildDiagram(QWidget *page) {
     label(3, QRect(150, 28, 270, 16), QStringLiteral("比例尺"));
     label(4, QRect(230, 80, 110, 16), QStringLiteral("图幅上边长（厘米）"));
     label(6, QRect(230, 218, 110, 16), QStringLiteral("图幅下边长（厘米）"));
-    label(7, QRect(100, 126, 68, 16), QStringLiteral("图幅左边长（厘米）"), Qt::AlignRight | Qt::AlignVCenter);
-    label(8, QRect(402, 126, 68, 16), QStringLiteral("图幅右边长（厘米）"), Qt::AlignLeft | Qt::AlignVCenter);
-    label(5, QRect(sk.center().x() + 6, sk.center().y() - 22, 60, 16), QStringLiteral("图幅对角线长（厘米）"));
+    label(7, QRect(100, 126, 68, 16), QStringLiteral("图幅左边长（厘米）"),
+          Qt::AlignRight | Qt::AlignVCenter);
+    label(8, QRect(402, 126, 68, 16), QStringLiteral("图幅右边长（厘米）"),
+          Qt::AlignLeft | Qt::AlignVCenter);
+    label(5, QRect(sk.center().x() + 6, sk.center().y() - 22, 60, 16),
+          QStringLiteral("图幅对角线长（厘米）"));
     const char *corners[4] = {"左下角", "右下角", "右上角", "左上角"};
     const QPoint places[4] = {QPoint(24, 218), QPoint(420, 218), QPoint(420, 40), QPoint(24, 40)};
     const char *what[4] = {"经度", "纬度", "高斯坐标X", "高斯坐标Y"};
     for (int c = 0; c < 4; ++c)
         for (int i = 0; i < 4; ++i)
             label(9 + c * 4 + i, QRect(places[c].x(), places[c].y() + i * 14, 124, 14),
-                  QStringLiteral("图幅") + QString::fromUtf8(corners[c]) + QString::fromUtf8(what[i]),
+                  QStringLiteral("图幅") + QString::fromUtf8(corners[c]) +
+                      QString::fromUtf8(what[i]),
                   Qt::AlignLeft | Qt::AlignVCenter);
-    label(27, QRect(24, 282, 250, 18), QStringLiteral("图幅中央子午线经度"), Qt::AlignLeft | Qt::AlignVCenter);
-    label(28, QRect(300, 282, 200, 18), QStringLiteral("图幅所在带号"), Qt::AlignLeft | Qt::AlignVCenter);
-    label(25, QRect(24, 300, 250, 18), QStringLiteral("图幅子午线收敛角"), Qt::AlignLeft | Qt::AlignVCenter);
-    label(26, QRect(300, 300, 262, 18), QStringLiteral("图幅实地面积"), Qt::AlignLeft | Qt::AlignVCenter);
+    label(27, QRect(24, 282, 250, 18), QStringLiteral("图幅中央子午线经度"),
+          Qt::AlignLeft | Qt::AlignVCenter);
+    label(28, QRect(300, 282, 200, 18), QStringLiteral("图幅所在带号"),
+          Qt::AlignLeft | Qt::AlignVCenter);
+    label(25, QRect(24, 300, 250, 18), QStringLiteral("图幅子午线收敛角"),
+          Qt::AlignLeft | Qt::AlignVCenter);
+    label(26, QRect(300, 300, 262, 18), QStringLiteral("图幅实地面积"),
+          Qt::AlignLeft | Qt::AlignVCenter);
 
     // The eight direction buttons around the sketch, each tied to a cell of the neighbour panel.
     const int left = sk.left() - 22, right = sk.right() + 4, mid = sk.center().x() - 9;
@@ -240,7 +255,8 @@ void ParametersPage::buildDiagram(QWidget *page) {
         {"Cmd_03_View_U", "上面相邻图幅元素", 8, QPoint(mid, sk.top() - 40), Qt::UpArrow},
         {"Cmd_03_View_RU", "右上角相邻图幅元素", 9, QPoint(right, sk.top() - 22), Qt::UpArrow},
         {"Cmd_03_View_LM", "左面相邻图幅元素", 4, QPoint(left, sk.center().y() + 4), Qt::LeftArrow},
-        {"Cmd_03_View_RM", "右面相邻图幅元素", 6, QPoint(right, sk.center().y() + 4), Qt::RightArrow},
+        {"Cmd_03_View_RM", "右面相邻图幅元素", 6, QPoint(right, sk.center().y() + 4),
+         Qt::RightArrow},
         {"Cmd_03_View_LD", "左下角相邻图幅元素", 1, QPoint(left, sk.bottom() + 4), Qt::DownArrow},
         {"Cmd_03_View_D", "下面相邻图幅元素", 2, QPoint(mid, sk.bottom() + 22), Qt::DownArrow},
         {"Cmd_03_View_RD", "右下角相邻图幅元素", 3, QPoint(right, sk.bottom() + 4), Qt::DownArrow},
@@ -299,7 +315,7 @@ void ParametersPage::buildNeighbourPanel(QWidget *page) {
                 setTextColour(Text_03_SLTH[static_cast<size_t>(n)], Qt::black);
     };
     Cmd_03_SLTH_关闭 = kit::button(panel, "Cmd_03_SLTH_关闭", QStringLiteral("关闭（&C）"),
-                                 QRect(240, 196, 84, 28));
+                                   QRect(240, 196, 84, 28));
     connect(Cmd_03_SLTH_关闭, &QPushButton::clicked, this, &ParametersPage::closeNeighbours);
     panel->hide();
 }
@@ -318,7 +334,8 @@ void ParametersPage::selectEllipsoid() {
     if (pos && *pos != EllipsoidTable::kUserDefined) {
         const EllipsoidEntry &e = EllipsoidTable::at(*pos);
         Text1_3_ChangZhou->setText(QString::fromStdString(EllipsoidTable::axisText(e.a)));
-        Text1_3_BianLv->setText(QString::fromStdString(EllipsoidTable::flatteningText(e.flattening())));
+        Text1_3_BianLv->setText(
+            QString::fromStdString(EllipsoidTable::flatteningText(e.flattening())));
     }
     if (pos && *pos == EllipsoidTable::kUserDefined) {
         Text1_3_ChangZhou->setLocked(false);
@@ -376,8 +393,8 @@ void ParametersPage::compute() {
     const QString shown = QString::fromStdString(g.shown);
     Text_03_View01->setToolTip(QStringLiteral("图幅 ") + shown + QStringLiteral(" 的详细参数。"));
     Picture_03_1->setToolTip(QStringLiteral("图幅 ") + shown + QStringLiteral(" 的图形参数。"));
-    Text_03_View01->setPlainText(QString::fromStdString(parameterReport(g)).replace(
-        QStringLiteral("\r\n"), QStringLiteral("\n")));
+    Text_03_View01->setPlainText(QString::fromStdString(parameterReport(g))
+                                     .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     s.Changes(kParametersPage) = 1;
     for (QToolButton *b : directionButtons)
         b->show();
@@ -441,6 +458,8 @@ void ParametersPage::moveToNeighbour(int cell) {
     compute();
 }
 
-void ParametersPage::closeNeighbours() { Picture_03_XLTH->hide(); }
+void ParametersPage::closeNeighbours() {
+    Picture_03_XLTH->hide();
+}
 
 } // namespace gridvane

@@ -33,18 +33,26 @@ PointPage::PointPage(MainWindow &window) : QObject(window.frame(1)), m_window(wi
     kit::focusColours(Text_01_L);
     kit::focusColours(Text_01_B);
 
-    QGroupBox *g = kit::group(f, "Frame_01_Out", QStringLiteral("输出选项"), QRect(12, 76, 262, 126));
-    Opt_01_Out_1 = kit::option(g, "Opt_01_Out_1", QStringLiteral("输出新、旧对比图号"), QRect(12, 22, 180, 20));
-    Opt_01_Out_2 = kit::option(g, "Opt_01_Out_2", QStringLiteral("输出新图号"), QRect(12, 44, 180, 20));
-    Opt_01_Out_3 = kit::option(g, "Opt_01_Out_3", QStringLiteral("输出旧图号"), QRect(12, 66, 180, 20));
-    Check__01_Out1 = kit::check(g, "Check__01_Out1", QStringLiteral("显示比例尺"), QRect(12, 96, 110, 20));
-    Check__01_Out2 = kit::check(g, "Check__01_Out2", QStringLiteral("显示空行"), QRect(132, 96, 110, 20));
+    QGroupBox *g =
+        kit::group(f, "Frame_01_Out", QStringLiteral("输出选项"), QRect(12, 76, 262, 126));
+    Opt_01_Out_1 = kit::option(g, "Opt_01_Out_1", QStringLiteral("输出新、旧对比图号"),
+                               QRect(12, 22, 180, 20));
+    Opt_01_Out_2 =
+        kit::option(g, "Opt_01_Out_2", QStringLiteral("输出新图号"), QRect(12, 44, 180, 20));
+    Opt_01_Out_3 =
+        kit::option(g, "Opt_01_Out_3", QStringLiteral("输出旧图号"), QRect(12, 66, 180, 20));
+    Check__01_Out1 =
+        kit::check(g, "Check__01_Out1", QStringLiteral("显示比例尺"), QRect(12, 96, 110, 20));
+    Check__01_Out2 =
+        kit::check(g, "Check__01_Out2", QStringLiteral("显示空行"), QRect(132, 96, 110, 20));
     Opt_01_Out_1->setValue(true);
     Check__01_Out1->setValue(1);
     Check__01_Out2->setValue(1);
 
-    Cmd_01_计算 = kit::button(f, "Cmd_01_计算", QStringLiteral("计算（&B）"), QRect(30, 220, 96, 30));
-    Cmd_01_保存 = kit::button(f, "Cmd_01_保存", QStringLiteral("保存（&S）"), QRect(156, 220, 96, 30));
+    Cmd_01_计算 =
+        kit::button(f, "Cmd_01_计算", QStringLiteral("计算（&B）"), QRect(30, 220, 96, 30));
+    Cmd_01_保存 =
+        kit::button(f, "Cmd_01_保存", QStringLiteral("保存（&S）"), QRect(156, 220, 96, 30));
     Cmd_01_保存->setEnabled(false);
 
     kit::label(f, "Label_01_View", QStringLiteral("计算结果"), QRect(290, 6, 120, 18));
@@ -57,9 +65,10 @@ PointPage::PointPage(MainWindow &window) : QObject(window.frame(1)), m_window(wi
     vp.setColor(QPalette::Base, QColor(224, 240, 255));
     Text_01_View01->setPalette(vp);
 
-    m_saver = new ResultSaver(this, window.state(), kPointPage, 20, Cmd_01_保存,
-                              [this] { return Text_01_View01->toPlainText(); },
-                              [&window] { window.ChooseSaveFile(); }, window.dialogs());
+    m_saver = new ResultSaver(
+        this, window.state(), kPointPage, 20, Cmd_01_保存,
+        [this] { return Text_01_View01->toPlainText(); }, [&window] { window.ChooseSaveFile(); },
+        window.dialogs());
     connect(Text_01_View01, &QPlainTextEdit::textChanged, m_saver, &ResultSaver::viewChanged);
     connect(Cmd_01_计算, &QPushButton::clicked, this, &PointPage::compute);
 
@@ -106,11 +115,11 @@ void PointPage::compute() {
     SheetStyle style = Opt_01_Out_1->value()   ? SheetStyle::Pair
                        : Opt_01_Out_2->value() ? SheetStyle::New
                                                : SheetStyle::Old;
-    std::string text = pointResultText(sheets, style, Check__01_Out1->value() == 1,
-                                       Check__01_Out2->value() == 1);
+    std::string text =
+        pointResultText(sheets, style, Check__01_Out1->value() == 1, Check__01_Out2->value() == 1);
     Text_01_View01->setPlainText(QString());
-    Text_01_View01->setPlainText(QString::fromStdString(text).replace(QStringLiteral("\r\n"),
-                                                                      QStringLiteral("\n")));
+    Text_01_View01->setPlainText(
+        QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     m_window.state().Changes(kPointPage) = 1;
 }
 

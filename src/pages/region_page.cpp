@@ -38,28 +38,36 @@ RegionPage::RegionPage(MainWindow &window) : QObject(window.frame(2)), m_window(
     }
     kit::label(f, nullptr, QStringLiteral("比例尺："), QRect(10, 132, 60, 24));
     Cmb_02_BL = kit::list(f, "Cmb_02_BL", QRect(70, 132, 140, 24), QStringLiteral("请选择比例尺"));
-    QGroupBox *g = kit::group(f, "Frame_02_Out", QStringLiteral("输出选项"), QRect(10, 162, 220, 50));
-    Option_02_1 = kit::option(g, "Option_02_1", QStringLiteral("输出新图号"), QRect(10, 22, 100, 20));
-    Option_02_2 = kit::option(g, "Option_02_2", QStringLiteral("输出旧图号"), QRect(112, 22, 100, 20));
+    QGroupBox *g =
+        kit::group(f, "Frame_02_Out", QStringLiteral("输出选项"), QRect(10, 162, 220, 50));
+    Option_02_1 =
+        kit::option(g, "Option_02_1", QStringLiteral("输出新图号"), QRect(10, 22, 100, 20));
+    Option_02_2 =
+        kit::option(g, "Option_02_2", QStringLiteral("输出旧图号"), QRect(112, 22, 100, 20));
     Option_02_1->setValue(true);
-    Cmd_02_计算 = kit::button(f, "Cmd_02_计算", QStringLiteral("计算（&B）"), QRect(20, 224, 96, 30));
-    Cmd_02_保存 = kit::button(f, "Cmd_02_保存", QStringLiteral("保存（&S）"), QRect(130, 224, 96, 30));
+    Cmd_02_计算 =
+        kit::button(f, "Cmd_02_计算", QStringLiteral("计算（&B）"), QRect(20, 224, 96, 30));
+    Cmd_02_保存 =
+        kit::button(f, "Cmd_02_保存", QStringLiteral("保存（&S）"), QRect(130, 224, 96, 30));
     Cmd_02_保存->setEnabled(false);
 
-    Label_02_View_1 = kit::label(f, "Label_02_View_1", QStringLiteral("计算进度"), QRect(300, 6, 80, 18));
-    Label_02_View = kit::label(f, "Label_02_View", QStringLiteral("计算结果"), QRect(300, 6, 80, 18));
+    Label_02_View_1 =
+        kit::label(f, "Label_02_View_1", QStringLiteral("计算进度"), QRect(300, 6, 80, 18));
+    Label_02_View =
+        kit::label(f, "Label_02_View", QStringLiteral("计算结果"), QRect(300, 6, 80, 18));
     Label_02_View->setAutoFillBackground(true);
     Label_02_View_1->hide();
-    ProgressBar_02_1 = kit::progress(f, "ProgressBar_02_1", QRect(10, 270, 280, 20),
-                                     QColor(49, 106, 197));
+    ProgressBar_02_1 =
+        kit::progress(f, "ProgressBar_02_1", QRect(10, 270, 280, 20), QColor(49, 106, 197));
     ProgressBar_02_1->setShowText(true);
     Text_02_View01 = new QTextEdit(f);
     Text_02_View01->setObjectName(QStringLiteral("Text_02_View01"));
     Text_02_View01->setGeometry(300, 26, 276, 290);
 
-    auto *saver = new ResultSaver(this, window.state(), kRegionPage, 30, Cmd_02_保存,
-                                  [this] { return Text_02_View01->toPlainText(); },
-                                  [&window] { window.ChooseSaveFile(); }, window.dialogs());
+    auto *saver = new ResultSaver(
+        this, window.state(), kRegionPage, 30, Cmd_02_保存,
+        [this] { return Text_02_View01->toPlainText(); }, [&window] { window.ChooseSaveFile(); },
+        window.dialogs());
     connect(Text_02_View01, &QTextEdit::textChanged, saver, &ResultSaver::viewChanged);
     connect(Cmd_02_计算, &QPushButton::clicked, this, &RegionPage::compute);
     auto changed = [&window] { window.state().Changes(kRegionPage) = 1; };

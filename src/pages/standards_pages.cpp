@@ -24,8 +24,8 @@ QString spanText(double seconds) {
 }
 
 QString shortScaleName(int k) {
-    static const char *const names[] = {"1：100万", "1：50万", "1：25万", "1：10万",
-                                        "1：5万",   "1：2.5万", "1：1万", "1：5千"};
+    static const char *const names[] = {"1：100万", "1：50万",  "1：25万", "1：10万",
+                                        "1：5万",   "1：2.5万", "1：1万",  "1：5千"};
     return QString::fromUtf8(names[k - 1]);
 }
 
@@ -50,7 +50,9 @@ StandardsChart::StandardsChart(bool newStandard, QWidget *parent)
     setMinimumSize(naturalSize() / 2);
 }
 
-void StandardsChart::mouseDoubleClickEvent(QMouseEvent *) { emit doubleClicked(); }
+void StandardsChart::mouseDoubleClickEvent(QMouseEvent *) {
+    emit doubleClicked();
+}
 
 void StandardsChart::paintEvent(QPaintEvent *) {
     QPainter p(this);
@@ -101,8 +103,8 @@ void StandardsChart::drawTable(QPainter &p, const QRectF &a) {
                                   spanText(ScaleTable::latSpan(k)),
                                   m_new ? exampleNew(k) : exampleOld(k)};
         for (int c = 0; c < 4; ++c)
-            p.drawText(QRectF(a.left() + cols[c], y, cols[c + 1] - cols[c], rowH),
-                       Qt::AlignCenter, cells[c]);
+            p.drawText(QRectF(a.left() + cols[c], y, cols[c + 1] - cols[c], rowH), Qt::AlignCenter,
+                       cells[c]);
     }
 }
 
@@ -134,15 +136,19 @@ void StandardsChart::drawOldTree(QPainter &p, const QRectF &a) {
     QRectF level1[3];
     for (int i = 0; i < 3; ++i) {
         level1[i] = QRectF(a.left() + i * (a.width() / 3) + 2, a.top() + 50, a.width() / 3 - 4, h);
-        link(QPointF(million.center().x(), million.bottom()), QPointF(level1[i].center().x(), level1[i].top()));
+        link(QPointF(million.center().x(), million.bottom()),
+             QPointF(level1[i].center().x(), level1[i].top()));
         box(level1[i],
-            QStringLiteral("%1幅%2").arg(parts(firstLevel[i], 1)).arg(shortScaleName(firstLevel[i])),
+            QStringLiteral("%1幅%2")
+                .arg(parts(firstLevel[i], 1))
+                .arg(shortScaleName(firstLevel[i])),
             mid);
     }
     // 1:100,000 into 1:50,000 and 1:10,000.
     QRectF fifty(a.left() + 2, a.top() + 110, a.width() / 2 - 4, h);
     QRectF ten(a.left() + a.width() / 2 + 2, a.top() + 110, a.width() / 2 - 4, h);
-    link(QPointF(level1[2].center().x(), level1[2].bottom()), QPointF(fifty.center().x(), fifty.top()));
+    link(QPointF(level1[2].center().x(), level1[2].bottom()),
+         QPointF(fifty.center().x(), fifty.top()));
     link(QPointF(level1[2].center().x(), level1[2].bottom()), QPointF(ten.center().x(), ten.top()));
     box(fifty, QStringLiteral("%1幅%2").arg(parts(5, 4)).arg(shortScaleName(5)), low);
     box(ten, QStringLiteral("%1幅%2").arg(parts(7, 4)).arg(shortScaleName(7)), low);
@@ -185,10 +191,7 @@ void StandardsChart::drawNewGrid(QPainter &p, const QRectF &a) {
     for (int k = 2; k <= 8; ++k) {
         int n = ScaleTable::perMillion(k);
         p.drawText(QRectF(a.left(), y, a.width(), 14), Qt::AlignCenter,
-                   QStringLiteral("%1　%2 × %3 幅")
-                       .arg(shortScaleName(k))
-                       .arg(n)
-                       .arg(n));
+                   QStringLiteral("%1　%2 × %3 幅").arg(shortScaleName(k)).arg(n).arg(n));
         y += 15;
     }
     p.setPen(QColor(90, 90, 90));

@@ -9,7 +9,9 @@
 namespace gridvane::chrome {
 
 // Twips to pixels at 96 dots per inch (15 twips a pixel).
-inline int tw(int twips) { return (twips + 7) / 15; }
+inline int tw(int twips) {
+    return (twips + 7) / 15;
+}
 
 // The header strip: the program's title in red on a grey band, width x height pixels.
 QPixmap headerStrip(int width, int height, bool withContactLine);

@@ -16,7 +16,8 @@ QString sheetFileFilter() {
 Answer QtDialogs::message(const Message &msg) {
     QMessageBox box(m_parent);
     box.setWindowTitle(QString::fromStdString(msg.shownTitle()));
-    box.setText(QString::fromStdString(msg.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box.setText(
+        QString::fromStdString(msg.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     switch (msg.icon) {
     case MessageIcon::None:
         box.setIcon(QMessageBox::NoIcon);
@@ -89,7 +90,9 @@ QString QtDialogs::openFileName(const QString &proposed, const QString &filter) 
                                         nullptr, QFileDialog::ReadOnly);
 }
 
-bool QtDialogs::openUrl(const QUrl &url) { return QDesktopServices::openUrl(url); }
+bool QtDialogs::openUrl(const QUrl &url) {
+    return QDesktopServices::openUrl(url);
+}
 
 void QtDialogs::setWaitCursor(bool on) {
     if (on == m_waiting)

@@ -17,8 +17,8 @@ QString runHelp(const QString &programDir, Dialogs &dialogs) {
     if (helpFileUsable(path))
         dialogs.openUrl(QUrl::fromLocalFile(path)); // a failing viewer is not reported
     else
-        dialogs.message(Message{"在线帮助文件没有找到。", "帮助提示", MessageIcon::None,
-                                MessageButtons::Ok});
+        dialogs.message(
+            Message{"在线帮助文件没有找到。", "帮助提示", MessageIcon::None, MessageButtons::Ok});
     return path;
 }
 

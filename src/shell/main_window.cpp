@@ -99,8 +99,8 @@ void MainWindow::buildChrome() {
                           QStringLiteral("最小化"));
     m_exitBig = pictureButton(m_main, "Image_ExitBig", chrome::closeIcon(tw(kButton)),
                               QStringLiteral("关闭"));
-    m_exit = pictureButton(this, "Image_Exit", chrome::closeIcon(tw(kButton)),
-                           QStringLiteral("关闭"));
+    m_exit =
+        pictureButton(this, "Image_Exit", chrome::closeIcon(tw(kButton)), QStringLiteral("关闭"));
     m_exit->move(tw(8820), tw(165));
     // Image_Exit belongs to the collapsed strip; over the full window it lies on Image_ExitBig
     // and shows no picture of its own, so that one cross is seen.
@@ -159,8 +159,9 @@ void MainWindow::buildChrome() {
     m_about = new AboutPage(frame(8));
     for (Picture *p : {m_about->decoration(), m_about->about()})
         connect(p, &Picture::doubleClicked, this, &MainWindow::collapse);
-    connect(m_about, &AboutPage::linkActivated, this,
-            [this] { HyperJump(QUrl::fromLocalFile(userGuidePage(m_options.programDir)).toString()); });
+    connect(m_about, &AboutPage::linkActivated, this, [this] {
+        HyperJump(QUrl::fromLocalFile(userGuidePage(m_options.programDir)).toString());
+    });
     connect(m_about, &AboutPage::helpRequested, this, &MainWindow::showHelp);
 }
 
@@ -333,7 +334,9 @@ void MainWindow::paintEvent(QPaintEvent *) {
     p.fillRect(x + w - kBorderWidth, y, kBorderWidth, h, orange);
 }
 
-void MainWindow::mouseDoubleClickEvent(QMouseEvent *) { collapse(); }
+void MainWindow::mouseDoubleClickEvent(QMouseEvent *) {
+    collapse();
+}
 
 void MainWindow::setHeadCursor(QWidget *strip, const QString &file) {
     QCursor c;

@@ -13,8 +13,8 @@
 
 #include <array>
 #include <functional>
-#include <vector>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QTabBar;
@@ -30,7 +30,7 @@ struct MainWindowOptions {
     QString programDir;     // the executable's folder (help file, cursors, user guide)
     QString settingsFolder; // empty: beside the program, or the user's configuration folder
     QString baseName = QStringLiteral("Gridvane");
-    QString lockPath;       // empty: one lock per user in the temporary folder
+    QString lockPath;           // empty: one lock per user in the temporary folder
     Dialogs *dialogs = nullptr; // empty: the real dialogs
 };
 
@@ -108,13 +108,13 @@ private:
     QString m_lastDialogPath;
     QShortcut *m_f1 = nullptr;
 
-    QWidget *m_main;      // Frame_Main
-    QLabel *m_head;       // Image_Head
-    QLabel *m_head2;      // Image_Head2
-    QToolButton *m_min;   // Image_MinW
+    QWidget *m_main;        // Frame_Main
+    QLabel *m_head;         // Image_Head
+    QLabel *m_head2;        // Image_Head2
+    QToolButton *m_min;     // Image_MinW
     QToolButton *m_exitBig; // Image_ExitBig
-    QToolButton *m_exit;  // Image_Exit
-    QTabBar *m_tabs;      // TabStrip1
+    QToolButton *m_exit;    // Image_Exit
+    QTabBar *m_tabs;        // TabStrip1
     QWidget *m_tabPane;
     std::array<QWidget *, 8> m_frames{};
     AboutPage *m_about = nullptr;

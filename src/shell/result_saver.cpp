@@ -41,8 +41,8 @@ void ResultSaver::save() {
     m_choose();
     if (m_state.DialogFile.isEmpty())
         return;
-    if (auto err = text::writeResultFile(m_state.DialogFile.toStdString(),
-                                         m_viewText().toStdString())) {
+    if (auto err =
+            text::writeResultFile(m_state.DialogFile.toStdString(), m_viewText().toStdString())) {
         // The save is abandoned and said so; Save stays enabled for another try.
         m_dialogs.message(Message{"发生" + legacy::numberText(err->number) + "号错误！（" +
                                       err->description + "）",

@@ -103,7 +103,9 @@ SettingsFile SettingsFile::inFolder(const QString &folder, const QString &progra
     return s;
 }
 
-QString SettingsFile::fixedPath() const { return m_folder + QStringLiteral("/Gridvane.ini"); }
+QString SettingsFile::fixedPath() const {
+    return m_folder + QStringLiteral("/Gridvane.ini");
+}
 
 QString SettingsFile::IniFilePath() const {
     return m_folder + QStringLiteral("/") + m_baseName + QStringLiteral(".ini");

@@ -9,8 +9,13 @@
 namespace gridvane {
 
 // The five computation pages in the order of their change flags and settings sections.
-enum PageId { kPointPage = 0, kRegionPage = 1, kParametersPage = 2, kConversionPage = 3,
-              kContainedPage = 4 };
+enum PageId {
+    kPointPage = 0,
+    kRegionPage = 1,
+    kParametersPage = 2,
+    kConversionPage = 3,
+    kContainedPage = 4
+};
 
 struct WindowState {
     // Changes_01 .. Changes_05: 1 when the page's inputs changed since start-up; the page's

@@ -95,7 +95,9 @@ std::string numberText(long long value) {
     return value >= 0 ? " " + std::to_string(value) : std::to_string(value);
 }
 
-std::string plainText(long long value) { return std::to_string(value); }
+std::string plainText(long long value) {
+    return std::to_string(value);
+}
 
 std::string zeroPadded(long long value, int width) {
     std::string s = std::to_string(value);

@@ -28,7 +28,9 @@ inline long long floorDiv(long long a, long long b) {
 }
 
 // Remainder with the divisor's sign (always 0..b-1 for b > 0).
-inline long long floorMod(long long a, long long b) { return a - floorDiv(a, b) * b; }
+inline long long floorMod(long long a, long long b) {
+    return a - floorDiv(a, b) * b;
+}
 
 // Reads decimal text as a number: optional sign, digits, optional point and fraction, optional
 // exponent. Nothing else is allowed, not even blanks. Empty text is not a number.
@@ -57,13 +59,21 @@ std::string zeroPadded(long long value, int width);
 std::string formatFixed(double value, int decimals, bool grouping);
 
 // "###0.000"
-inline std::string format_0_000(double v) { return formatFixed(v, 3, false); }
+inline std::string format_0_000(double v) {
+    return formatFixed(v, 3, false);
+}
 // "##,##0.000"
-inline std::string format_00_000(double v) { return formatFixed(v, 3, true); }
+inline std::string format_00_000(double v) {
+    return formatFixed(v, 3, true);
+}
 // "##,##0.00"
-inline std::string format_00_00(double v) { return formatFixed(v, 2, true); }
+inline std::string format_00_00(double v) {
+    return formatFixed(v, 2, true);
+}
 // "###0.00"
-inline std::string format_0_00(double v) { return formatFixed(v, 2, false); }
+inline std::string format_0_00(double v) {
+    return formatFixed(v, 2, false);
+}
 
 // A double as text with at most 15 significant digits and no trailing zeros ("0.5", "298.257").
 std::string shortestText15(double v);
@@ -71,4 +81,6 @@ std::string shortestText15(double v);
 } // namespace gridvane::legacy
 
 #include <cmath>
-inline double gridvane::legacy::intDown(double x) { return std::floor(x); }
+inline double gridvane::legacy::intDown(double x) {
+    return std::floor(x);
+}

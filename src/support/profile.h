@@ -18,8 +18,7 @@ namespace gridvane::profile {
 inline constexpr size_t kValueBytes = 143;
 
 // The value of `key` in `section` of the file, or "" when the file, section or key is missing.
-std::string readString(const std::string &path, const std::string &section,
-                       const std::string &key);
+std::string readString(const std::string &path, const std::string &section, const std::string &key);
 
 // Sets `key` in `section` to `value`. Returns false when the file could not be written.
 bool writeString(const std::string &path, const std::string &section, const std::string &key,

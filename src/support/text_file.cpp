@@ -31,8 +31,12 @@ IoError ioErrorFromErrno(int err, const std::string &path) {
 }
 
 namespace {
-iconv_t openCd(const char *to, const char *from) { return iconv_open(to, from); }
-bool valid(void *cd) { return cd != reinterpret_cast<void *>(static_cast<intptr_t>(-1)); }
+iconv_t openCd(const char *to, const char *from) {
+    return iconv_open(to, from);
+}
+bool valid(void *cd) {
+    return cd != reinterpret_cast<void *>(static_cast<intptr_t>(-1));
+}
 
 // Runs iconv over one piece of input; returns false on an invalid or incomplete sequence, with
 // `in` advanced to the fault.
@@ -132,7 +136,8 @@ bool GbkCodec::fromGbk(std::string_view bytes, std::string &out) {
 Encoding detectEncoding(std::string_view bytes, size_t &skip) {
     skip = 0;
     if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
-        static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF) {
+        static_cast<unsigned char>(bytes[1]) == 0xBB &&
+        static_cast<unsigned char>(bytes[2]) == 0xBF) {
         skip = 3;
         return Encoding::Utf8;
     }

@@ -34,8 +34,8 @@ std::optional<Message> neighbourCells(const std::string &typed, bool newNumberin
     const struct {
         NeighbourCell cell;
         int east, north;
-    } order[8] = {{SW, -1, -1}, {S, 0, -1}, {SE, 1, -1}, {W, -1, 0},
-                  {E, 1, 0},    {NW, -1, 1}, {N, 0, 1},  {NE, 1, 1}};
+    } order[8] = {{SW, -1, -1}, {S, 0, -1},  {SE, 1, -1}, {W, -1, 0},
+                  {E, 1, 0},    {NW, -1, 1}, {N, 0, 1},   {NE, 1, 1}};
     for (const auto &o : order) {
         std::string m = placed ? LocateTH(cL + o.east * dL, cB + o.north * dB, D) : "-1";
         nb.cells[o.cell] = shown(m);

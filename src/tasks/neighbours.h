@@ -25,7 +25,6 @@ struct Neighbours {
 
 // The cells for the typed sheet number (either numbering), shown in the new numbering or the old
 // one. Returns the rejection of the typed number, leaving `out` untouched.
-std::optional<Message> neighbourCells(const std::string &typed, bool newNumbering,
-                                      Neighbours &out);
+std::optional<Message> neighbourCells(const std::string &typed, bool newNumbering, Neighbours &out);
 
 } // namespace gridvane

@@ -13,7 +13,7 @@ namespace gridvane {
 enum class SheetStyle { Pair, New, Old };
 
 struct PointSheets {
-    double L = 0, B = 0;          // the point, seconds
+    double L = 0, B = 0; // the point, seconds
     DegMinSec lonSplit{}, latSplit{};
     std::string lonText, latText; // the point as "D MM SS.ffff"
     // Index k - 1 for scale index k = 1 (1:1,000,000) .. 8 (1:5,000). "-1" where the point lies

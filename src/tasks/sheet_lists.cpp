@@ -15,7 +15,9 @@ namespace {
 Message cornerError(const char *text) {
     return Message{text, "", MessageIcon::Critical, MessageButtons::Ok};
 }
-bool beyond180(double v) { return SplitLB(v).degrees > 180; }
+bool beyond180(double v) {
+    return SplitLB(v).degrees > 180;
+}
 
 // The 32-bit count estimate from two factors; clamped so that a wild input cannot overflow.
 long long estimateOf(double rows, double columns) {
@@ -186,6 +188,8 @@ std::string containedHeader(const std::string &shownNumber, int t) {
            " 的图号有：" + kCrLf;
 }
 
-std::string countLine(long long n) { return "共：" + legacy::numberText(n) + " 幅。"; }
+std::string countLine(long long n) {
+    return "共：" + legacy::numberText(n) + " 幅。";
+}
 
 } // namespace gridvane

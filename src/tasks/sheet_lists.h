@@ -19,11 +19,11 @@
 namespace gridvane {
 
 struct SheetWalk {
-    int k = 0;                // scale index of the listed sheets
-    double L0 = 0, B0 = 0;    // south-west corner of the first sheet, seconds
-    double ruL = 0, ruB = 0;  // bounds, seconds
-    long long estimate = 0;   // the count estimate shown in the question
-    std::string firstSheet;   // new number of the first sheet
+    int k = 0;               // scale index of the listed sheets
+    double L0 = 0, B0 = 0;   // south-west corner of the first sheet, seconds
+    double ruL = 0, ruB = 0; // bounds, seconds
+    long long estimate = 0;  // the count estimate shown in the question
+    std::string firstSheet;  // new number of the first sheet
 };
 
 // Checks of the region page's corners, seconds, each with its own message (error icon).
@@ -48,7 +48,9 @@ inline constexpr long long kContainedAskAbove = 2000;
 inline constexpr long long kRegionProgressAbove = 1000;
 inline constexpr long long kContainedProgressAbove = 100;
 // A list above this many sheets is offered for writing straight to a file.
-inline long long fileOfferAbove(bool newNumbers) { return newNumbers ? 10000 : 8000; }
+inline long long fileOfferAbove(bool newNumbers) {
+    return newNumbers ? 10000 : 8000;
+}
 Message estimateQuestion(long long estimate);
 Message regionFileQuestion();
 Message containedFileQuestion();

@@ -51,11 +51,12 @@ Result cli(const std::vector<std::string> &args, const std::string &input = "") 
 TEST(CliPoint, WorkedExampleAsThePageShowsIt) {
     Result r = cli({"point", "116 12 37.251", "24 54 41.924", "--scale-lines", "--blank-lines"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, "经度：116 12 37.2510\n纬度： 24 54 41.9240\n包含在以下图号内：\n\n"
-                     "1：1000000\nG50A001001  G-50\n\n1：500000\nG50B002001  G-50-C\n\n"
-                     "1：250000\nG50C004002  G-50-[14]\n\n1：100000\nG50D010005  G-50-113\n\n"
-                     "1：50000\nG50E019009  G-50-113-A\n\n1：25000\nG50F038018  G-50-113-A-4\n\n"
-                     "1：10000\nG50G075036  G-50-113-(20)\n\n1：5000\nG50H149071  G-50-113-(20)-a\n\n");
+    EXPECT_EQ(r.out,
+              "经度：116 12 37.2510\n纬度： 24 54 41.9240\n包含在以下图号内：\n\n"
+              "1：1000000\nG50A001001  G-50\n\n1：500000\nG50B002001  G-50-C\n\n"
+              "1：250000\nG50C004002  G-50-[14]\n\n1：100000\nG50D010005  G-50-113\n\n"
+              "1：50000\nG50E019009  G-50-113-A\n\n1：25000\nG50F038018  G-50-113-A-4\n\n"
+              "1：10000\nG50G075036  G-50-113-(20)\n\n1：5000\nG50H149071  G-50-113-(20)-a\n\n");
     EXPECT_EQ(r.err, "");
 }
 
@@ -86,8 +87,9 @@ TEST(CliPoint, RejectedAnglesPrintTheMessageAndExit1) {
     Result r = cli({"point", "116 12", "abc"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.rfind("角度格式不正确！应当是：（DDDMMSS.* 或 DDD MM SS.* 或 DDD.MMSS）。\n\n", 0),
-              0u)
+    EXPECT_EQ(
+        r.err.rfind("角度格式不正确！应当是：（DDDMMSS.* 或 DDD MM SS.* 或 DDD.MMSS）。\n\n", 0),
+        0u)
         << r.err;
     EXPECT_NE(r.err.find("提示: 发生"), std::string::npos) << r.err;
 }
@@ -122,7 +124,8 @@ TEST(CliConvert, FileLikeTheWindow) {
 
     Result missing = cli({"convert", "--file", dir.file("nope.txt")});
     EXPECT_EQ(missing.code, 2);
-    EXPECT_EQ(missing.err, "错误: 文件：" + dir.file("nope.txt") + " 不存在，请重新选择图号文件！\n");
+    EXPECT_EQ(missing.err,
+              "错误: 文件：" + dir.file("nope.txt") + " 不存在，请重新选择图号文件！\n");
 
     writeBytes(dir.file("empty.txt"), "");
     Result empty = cli({"convert", "--file", dir.file("empty.txt")});
@@ -214,8 +217,8 @@ TEST(CliRegion, TextAsTheViewShowsIt) {
 }
 
 TEST(CliRegion, GeoJsonIsValidAndCounterClockwise) {
-    Result r = cli({"region", "116", "39", "116.3", "39.2", "--scale", "50000", "--format",
-                    "geojson"});
+    Result r =
+        cli({"region", "116", "39", "116.3", "39.2", "--scale", "50000", "--format", "geojson"});
     ASSERT_EQ(r.code, 0) << r.err;
     auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["type"], "FeatureCollection");
@@ -293,13 +296,14 @@ TEST(CliParams, ReportAndJson) {
     EXPECT_NEAR(p["area_km2"].get<double>(), 233938.068, 0.0005);
     EXPECT_EQ(p["convergence_seconds"], 0);
 
-    Result other = cli({"params", "J50", "--ellipsoid", "1973史密松天文台SAO -Ⅲ", "--format", "json"});
+    Result other =
+        cli({"params", "J50", "--ellipsoid", "1973史密松天文台SAO -Ⅲ", "--format", "json"});
     auto q = nlohmann::json::parse(other.out);
     EXPECT_EQ(q["a"], 6378140);
     EXPECT_NEAR(q["f"].get<double>(), 1 / 298.256, 1e-16);
     EXPECT_EQ(cli({"params", "J50", "--ellipsoid", "18"}).code, 2);
-    Result custom = cli({"params", "J50", "--axis", "6378245", "--flattening",
-                         "3.35232986925913E-03"});
+    Result custom =
+        cli({"params", "J50", "--axis", "6378245", "--flattening", "3.35232986925913E-03"});
     EXPECT_NE(custom.out.find("“新的椭球参数[自定义]”"), std::string::npos);
     EXPECT_NE(custom.out.find("左下角Ｘ：3989778.549"), std::string::npos);
 }

@@ -53,9 +53,8 @@ TEST(GaussKrueger, CentralMeridianRules) {
         int width, zone;
         double L0;
     } cases[] = {
-        {114, 6, 0, 111},       {114.0001, 6, 0, 117}, {115.5, 3, 0, 117},
-        {115.4999, 3, 0, 114},  {118, 6, 20, 117},     {118, 3, 39, 117},
-        {118, 0, 38, 114},
+        {114, 6, 0, 111},  {114.0001, 6, 0, 117}, {115.5, 3, 0, 117}, {115.4999, 3, 0, 114},
+        {118, 6, 20, 117}, {118, 3, 39, 117},     {118, 0, 38, 114},
     };
     for (const auto &c : cases)
         EXPECT_EQ(forward(c.lambda * d, 40 * d, c.width, c.zone).L0, c.L0 * d) << c.lambda;
@@ -143,11 +142,10 @@ TEST(GaussKrueger, BadEllipsoidsAndInputsEndWithoutCrashOrHang) {
     const double nan = std::nan(""), inf = INFINITY;
     const struct {
         double a, f, L, B;
-    } cases[] = {{0, kF54, 118 * d, 40 * d},   {kA54, 1, 118 * d, 40 * d},
-                 {kA54, 2, 118 * d, 40 * d},   {nan, kF54, 118 * d, 40 * d},
-                 {inf, kF54, 118 * d, 40 * d}, {kA54, nan, 118 * d, 40 * d},
-                 {kA54, kF54, nan, nan},       {kA54, kF54, inf, -inf},
-                 {-kA54, -1, 1e300, 1e300}};
+    } cases[] = {
+        {0, kF54, 118 * d, 40 * d},   {kA54, 1, 118 * d, 40 * d},   {kA54, 2, 118 * d, 40 * d},
+        {nan, kF54, 118 * d, 40 * d}, {inf, kF54, 118 * d, 40 * d}, {kA54, nan, 118 * d, 40 * d},
+        {kA54, kF54, nan, nan},       {kA54, kF54, inf, -inf},      {-kA54, -1, 1e300, 1e300}};
     for (const auto &c : cases) {
         double L = c.L, B = c.B, L0 = 0, x = 0, y = 0, g = 0;
         GaussKrueger(L, B, L0, x, y, g, c.a, c.f, "LB_XY", 6, 20);

@@ -131,8 +131,8 @@ TEST(SheetParameters, SheetWestOfItsCentralMeridianHasNegativeConvergence) {
 }
 
 TEST(SheetParameters, AreaAgreesWithTheClosedFormWithin1e9) {
-    const char *sheets[] = {"A31A001001", "J50A001001", "J50E001001", "J50H001001", "K49H192192",
-                            "X50D006006", "V01B001002", "N52C004004"};
+    const char *sheets[] = {"A31A001001", "J50A001001", "J50E001001", "J50H001001",
+                            "K49H192192", "X50D006006", "V01B001002", "N52C004004"};
     for (int e : {0, 1, 4, 7}) {
         const double a = EllipsoidTable::at(e).a, f = EllipsoidTable::at(e).flattening();
         for (const char *s : sheets) {

@@ -1,5 +1,6 @@
 // The five pages driven through their controls, as a user drives them, in a temporary program
 // folder with a real settings file and scripted dialogs.
+#include "geodesy/ellipsoid.h"
 #include "pages/contained_page.h"
 #include "pages/conversion_page.h"
 #include "pages/pages.h"
@@ -10,7 +11,6 @@
 #include "shell/controls/combo.h"
 #include "shell/controls/option_button.h"
 #include "shell/controls/progress_bar.h"
-#include "geodesy/ellipsoid.h"
 #include "shell/controls/text_input.h"
 #include "shell/main_window.h"
 #include "shell/scripted_dialogs.h"
@@ -57,7 +57,9 @@ struct App {
     std::unique_ptr<MainWindow> window;
     Pages pages{};
 
-    QString path(const char *name) const { return dir.path() + QStringLiteral("/") + QString::fromUtf8(name); }
+    QString path(const char *name) const {
+        return dir.path() + QStringLiteral("/") + QString::fromUtf8(name);
+    }
 
     void start() {
         MainWindowOptions o;
@@ -92,8 +94,9 @@ private slots:
         p->Text_01_B->setText(QStringLiteral("24 54 41.924"));
         p->Cmd_01_计算->click();
         const QString view = p->Text_01_View01->toPlainText();
-        QVERIFY(view.startsWith(QStringLiteral("经度：116 12 37.2510\n纬度： 24 54 41.9240\n"
-                                               "包含在以下图号内：\n\n1：1000000\nG50A001001  G-50\n\n")));
+        QVERIFY(view.startsWith(
+            QStringLiteral("经度：116 12 37.2510\n纬度： 24 54 41.9240\n"
+                           "包含在以下图号内：\n\n1：1000000\nG50A001001  G-50\n\n")));
         QVERIFY(view.endsWith(QStringLiteral("1：5000\nG50H149071  G-50-113-(20)-a\n\n")));
         QVERIFY(p->Cmd_01_保存->isEnabled());
         QCOMPARE(app.window->state().Changes(kPointPage), int16_t(1));
@@ -103,7 +106,9 @@ private slots:
         QTest::mouseClick(p->Check__01_Out1, Qt::LeftButton, {}, QPoint(5, 10));
         QTest::mouseClick(p->Check__01_Out2, Qt::LeftButton, {}, QPoint(5, 10));
         p->Cmd_01_计算->click();
-        QCOMPARE(p->Text_01_View01->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 11);
+        QCOMPARE(
+            p->Text_01_View01->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(),
+            11);
 
         // Saved with one more line end; emptying the view disables Save.
         app.dialogs.saveNames.push_back(app.path("point.txt"));
@@ -144,10 +149,12 @@ private slots:
         c->Text_04_In_TH->setText(QStringLiteral("K49B003001"));
         c->Cmd_04_单幅计算->click();
         QCOMPARE(c->Text_04_Out_TH->text(), QStringLiteral("K49E024024")); // kept
-        QCOMPARE(QString::fromStdString(app.dialogs.messages.back().title), QStringLiteral("行列号错误"));
+        QCOMPARE(QString::fromStdString(app.dialogs.messages.back().title),
+                 QStringLiteral("行列号错误"));
         c->Cmd_04_新旧图号格式->click();
         QCOMPARE(msgText(app.dialogs, app.dialogs.messages.size() - 1),
-                 QStringLiteral("新、旧图号标准格式：\r\n\r\n 比例尺\u3000\u3000\u3000新图号\u3000\u3000\u3000旧图号\r\n"
+                 QStringLiteral("新、旧图号标准格式：\r\n\r\n "
+                                "比例尺\u3000\u3000\u3000新图号\u3000\u3000\u3000旧图号\r\n"
                                 "1：100万 \u3000K49 \u3000\u3000\u3000\u3000K-49\r\n"
                                 "1：50万\u3000\u3000K49B002002\u3000K-49-D\r\n"
                                 "1：25万\u3000\u3000K49C004004\u3000K-49-[16]\r\n"
@@ -196,7 +203,8 @@ private slots:
         r->Cmb_02_BL->setListIndex(7);
         r->Cmd_02_计算->click();
         QCOMPARE(r->Text_02_ld_L->text(), QStringLiteral("0"));
-        QVERIFY(r->Text_02_View01->toPlainText().contains(QStringLiteral("\n\nA31A001001\n\n共： 1 幅。")));
+        QVERIFY(r->Text_02_View01->toPlainText().contains(
+            QStringLiteral("\n\nA31A001001\n\n共： 1 幅。")));
 
         r->Text_02_ld_L->setText(QStringLiteral("116"));
         r->Text_02_ld_B->setText(QStringLiteral("39"));
@@ -250,8 +258,9 @@ private slots:
         app.dialogs.saveNames.push_back(app.path("region.txt"));
         r->Cmd_02_计算->click();
         const QByteArray file = readAll(app.path("region.txt"));
-        QVERIFY(file.startsWith(gbk("经度：116 00 00.0000 与 120 00 00.0000\r\n纬度： 39 00 00.0000 与 "
-                                    "41 00 00.0000\r\n之间包含比例尺为 1：5000 的图号有：\r\nJ50H048065\r\n")));
+        QVERIFY(file.startsWith(
+            gbk("经度：116 00 00.0000 与 120 00 00.0000\r\n纬度： 39 00 00.0000 与 "
+                "41 00 00.0000\r\n之间包含比例尺为 1：5000 的图号有：\r\nJ50H048065\r\n")));
         QVERIFY(file.endsWith(gbk("\r\n\r\n共： 12288 幅。\r\n")));
         QVERIFY(r->Text_02_View01->toPlainText().isEmpty());
         QVERIFY(!r->Cmd_02_保存->isEnabled());
@@ -272,8 +281,9 @@ private slots:
         c->Cmb_05_BL->setListIndex(6);
         c->Cmd_05_计算->click();
         QCOMPARE(c->Text_05_View01->toPlainText(),
-                 QStringLiteral("图号：J-50\n包含比例尺为 1：500000 的图号有：\n\nJ50B002001\nJ50B002002\n"
-                                "J50B001001\nJ50B001002\n\n共： 4 幅。"));
+                 QStringLiteral(
+                     "图号：J-50\n包含比例尺为 1：500000 的图号有：\n\nJ50B002001\nJ50B002002\n"
+                     "J50B001001\nJ50B001002\n\n共： 4 幅。"));
         c->Text_05_In_TH->setText(QStringLiteral("j50"));
         c->Cmd_05_计算->click();
         QVERIFY(c->Text_05_View01->toPlainText().startsWith(QStringLiteral("图号：J50A001001\n")));
@@ -287,7 +297,8 @@ private slots:
         QCOMPARE(msgText(app.dialogs, before),
                  QStringLiteral("大约包含有： 36864 个图号，计算时间要很久，继续进行吗？"));
         QCOMPARE(msgText(app.dialogs, before + 1),
-                 QStringLiteral("输出数据量较大，在计算结果内显示不完整，超出部分会丢失，是否保存到文件？"));
+                 QStringLiteral(
+                     "输出数据量较大，在计算结果内显示不完整，超出部分会丢失，是否保存到文件？"));
     }
 
     // ---- sheet-parameters page ----

@@ -132,8 +132,8 @@ private slots:
         Combo c;
         c.setLocked(true);
         QSignalSpy changed(&c, &Combo::changed);
-        const QStringList items = {QStringLiteral("1：5,000"), QStringLiteral("1：10,000"),
-                                   QStringLiteral("1：25,000"), QStringLiteral("1：50,000"),
+        const QStringList items = {QStringLiteral("1：5,000"),   QStringLiteral("1：10,000"),
+                                   QStringLiteral("1：25,000"),  QStringLiteral("1：50,000"),
                                    QStringLiteral("1：100,000"), QStringLiteral("1：250,000"),
                                    QStringLiteral("1：500,000"), QStringLiteral("1：1,000,000")};
         for (const QString &s : items)

@@ -105,7 +105,8 @@ struct Fixture {
                           checkKey("显示比例尺", scaleLines),
                           checkKey("显示空行", blankLines)};
             window->addPageSettings(point);
-            window->addPageSettings(PageSettings{kRegionPage, "RegionMaps", {listKey("比例尺", list)}});
+            window->addPageSettings(
+                PageSettings{kRegionPage, "RegionMaps", {listKey("比例尺", list)}});
         }
         return *window;
     }
@@ -119,19 +120,59 @@ private slots:
     void firstStartWritesThe53LineDefaultFile() {
         Fixture fx;
         QVERIFY(fx.make().startUp());
-        const std::vector<std::string> expected = {
-            "----------公用参数设置-----------", "[GridvaneProfessional]", "Ver=1.30",
-            "InstallDir=" + fx.dir.path().toStdString(), "WNL_Add= 0", "WindowsState=On",
-            "CurrentWindows=PointMap", "SelectCard=1", "", "----------计算点所在图幅-----------",
-            "[PointMap]", "经度L=", "纬度B=", "对比=True", "新=False", "旧=False", "显示比例尺=1",
-            "显示空行=1", "", "----------计算范围包含图幅-----------", "[RegionMaps]", "经度ld_L=",
-            "纬度ld_B=", "经度ru_L=", "纬度ru_B=", "比例尺=4", "输出新图号=True",
-            "输出旧图号=False", "", "----------计算图幅参数-----------", "[MapsParameter]", "图号=",
-            "参考椭球=15", "长半径=6378140", "扁率=3.35281317789691E-03", "显示新图号=True",
-            "显示旧图号=False", "", "----------新旧图号换算-----------", "[NewOldMap]",
-            "单图幅计算=True", "批图幅计算=False", "图号=", "文件名=", "输出单图号=True",
-            "输出新旧对比=False", "", "----------计算不同比例图幅相互包含-----------",
-            "[Map_BL_Map]", "图号=", "输出新图号=True", "输出旧图号=False", "比例尺=3"};
+        const std::vector<std::string> expected = {"----------公用参数设置-----------",
+                                                   "[GridvaneProfessional]",
+                                                   "Ver=1.30",
+                                                   "InstallDir=" + fx.dir.path().toStdString(),
+                                                   "WNL_Add= 0",
+                                                   "WindowsState=On",
+                                                   "CurrentWindows=PointMap",
+                                                   "SelectCard=1",
+                                                   "",
+                                                   "----------计算点所在图幅-----------",
+                                                   "[PointMap]",
+                                                   "经度L=",
+                                                   "纬度B=",
+                                                   "对比=True",
+                                                   "新=False",
+                                                   "旧=False",
+                                                   "显示比例尺=1",
+                                                   "显示空行=1",
+                                                   "",
+                                                   "----------计算范围包含图幅-----------",
+                                                   "[RegionMaps]",
+                                                   "经度ld_L=",
+                                                   "纬度ld_B=",
+                                                   "经度ru_L=",
+                                                   "纬度ru_B=",
+                                                   "比例尺=4",
+                                                   "输出新图号=True",
+                                                   "输出旧图号=False",
+                                                   "",
+                                                   "----------计算图幅参数-----------",
+                                                   "[MapsParameter]",
+                                                   "图号=",
+                                                   "参考椭球=15",
+                                                   "长半径=6378140",
+                                                   "扁率=3.35281317789691E-03",
+                                                   "显示新图号=True",
+                                                   "显示旧图号=False",
+                                                   "",
+                                                   "----------新旧图号换算-----------",
+                                                   "[NewOldMap]",
+                                                   "单图幅计算=True",
+                                                   "批图幅计算=False",
+                                                   "图号=",
+                                                   "文件名=",
+                                                   "输出单图号=True",
+                                                   "输出新旧对比=False",
+                                                   "",
+                                                   "----------计算不同比例图幅相互包含-----------",
+                                                   "[Map_BL_Map]",
+                                                   "图号=",
+                                                   "输出新图号=True",
+                                                   "输出旧图号=False",
+                                                   "比例尺=3"};
         QCOMPARE(gbkLines(fx.ini()), expected);
         QByteArray bytes = readAll(fx.ini());
         QCOMPARE(bytes.count("\r\n"), 53);
@@ -270,8 +311,9 @@ private slots:
 
     void settingsAreLoadedIntoTheControls() {
         Fixture fx;
-        writeAll(fx.ini(), gbk("[PointMap]\r\n经度L=  116 12 37\r\n对比=yes\r\n新=TRUE\r\n"
-                               "旧=-1\r\n显示比例尺=2\r\n显示空行=x\r\n[RegionMaps]\r\n比例尺=12\r\n"));
+        writeAll(fx.ini(),
+                 gbk("[PointMap]\r\n经度L=  116 12 37\r\n对比=yes\r\n新=TRUE\r\n"
+                     "旧=-1\r\n显示比例尺=2\r\n显示空行=x\r\n[RegionMaps]\r\n比例尺=12\r\n"));
         QVERIFY(fx.make(true).startUp());
         QCOMPARE(fx.lon->text(), QStringLiteral("  116 12 37")); // blanks after "=" kept
         QVERIFY(fx.pair->value());                               // "yes" leaves the default
@@ -298,8 +340,10 @@ private slots:
         QTest::newRow("utf-8") << QByteArray("[PointMap]\r\n纬度B=图号\r\n");
         QTest::newRow("cr only") << gbk("[PointMap]\r纬度B=1\r[Other]\rk=v\r");
         QTest::newRow("lf only") << gbk("[PointMap]\n纬度B=1\n");
-        QTest::newRow("duplicates") << gbk("[PointMap]\r\n纬度B=1\r\n纬度B=2\r\n[PointMap]\r\n纬度B=3\r\n");
-        QTest::newRow("long value") << gbk("[PointMap]\r\n纬度B=" + std::string(10000, '7') + "\r\n");
+        QTest::newRow("duplicates")
+            << gbk("[PointMap]\r\n纬度B=1\r\n纬度B=2\r\n[PointMap]\r\n纬度B=3\r\n");
+        QTest::newRow("long value")
+            << gbk("[PointMap]\r\n纬度B=" + std::string(10000, '7') + "\r\n");
         QTest::newRow("not gbk") << QByteArray("[PointMap]\r\n\xFF\xFF=\xFF\r\n");
     }
     void awkwardSettingsFilesStillStart() {
@@ -320,11 +364,13 @@ private slots:
         QVERIFY(fx.make().startUp());
         QPlainTextEdit view;
         QPushButton save;
-        ResultSaver saver(&view, fx.window->state(), kRegionPage, 30, &save,
-                          [&view] { return view.toPlainText(); },
-                          [&fx] { fx.window->ChooseSaveFile(); }, fx.dialogs);
+        ResultSaver saver(
+            &view, fx.window->state(), kRegionPage, 30, &save,
+            [&view] { return view.toPlainText(); }, [&fx] { fx.window->ChooseSaveFile(); },
+            fx.dialogs);
         QObject::connect(&view, &QPlainTextEdit::textChanged, &saver, &ResultSaver::viewChanged);
-        view.setPlainText(QStringLiteral("  ") + QString(29, QLatin1Char('x')) + QStringLiteral("  "));
+        view.setPlainText(QStringLiteral("  ") + QString(29, QLatin1Char('x')) +
+                          QStringLiteral("  "));
         QVERIFY(!save.isEnabled());
         QCOMPARE(fx.window->state().Changes(kRegionPage), int16_t(0));
         view.setPlainText(QString(29, QLatin1Char('x')) + QStringLiteral("\n"));
@@ -358,7 +404,8 @@ private slots:
         fx.dialogs.saveNames.push_back(fx.dir.path() + QStringLiteral("/no/such/folder.txt"));
         save.click();
         QCOMPARE(fx.dialogs.messages.size(), size_t(1));
-        QVERIFY(QString::fromStdString(fx.dialogs.messages[0].text).contains(QStringLiteral("folder.txt")));
+        QVERIFY(QString::fromStdString(fx.dialogs.messages[0].text)
+                    .contains(QStringLiteral("folder.txt")));
         QVERIFY(save.isEnabled());
     }
 

@@ -8,8 +8,9 @@ TEST(LegacyNumbers, WholeNumberConversionRoundsHalvesToEven) {
     const struct {
         double in;
         double out;
-    } cases[] = {{112.5, 112}, {337.5, 338}, {0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, -0},
-                 {-1.5, -2},   {-2.5, -2},   {2.4999, 2}, {2.5001, 3}, {89681.924, 89682}};
+    } cases[] = {{112.5, 112}, {337.5, 338}, {0.5, 0},          {1.5, 2},
+                 {2.5, 2},     {-0.5, -0},   {-1.5, -2},        {-2.5, -2},
+                 {2.4999, 2},  {2.5001, 3},  {89681.924, 89682}};
     for (const auto &c : cases)
         EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
 }
@@ -26,10 +27,19 @@ TEST(LegacyNumbers, ReadingWholeNumbers) {
     const struct {
         const char *text;
         std::optional<int16_t> value;
-    } cases[] = {{"049", 49},   {"2.5", 2},      {"3.5", 4},          {"+7", 7},
-                 {"", std::nullopt}, {"4a", std::nullopt}, {" 4", std::nullopt},
-                 {"32767", 32767},   {"32768", std::nullopt}, {"-32768", -32768},
-                 {"1e2", 100},  {".", std::nullopt}, {"0", 0}};
+    } cases[] = {{"049", 49},
+                 {"2.5", 2},
+                 {"3.5", 4},
+                 {"+7", 7},
+                 {"", std::nullopt},
+                 {"4a", std::nullopt},
+                 {" 4", std::nullopt},
+                 {"32767", 32767},
+                 {"32768", std::nullopt},
+                 {"-32768", -32768},
+                 {"1e2", 100},
+                 {".", std::nullopt},
+                 {"0", 0}};
     for (const auto &c : cases)
         EXPECT_EQ(toInt16(c.text), c.value) << '"' << c.text << '"';
 }

@@ -113,4 +113,3 @@ TEST(AccessIniKey, WriteModeAndOtherModes) {
     ASSERT_TRUE(msg);
     EXPECT_EQ(msg->text, "变量FileAttrib= 2错误！");
 }
-

@@ -128,7 +128,8 @@ TEST(BatchConvert, MissingFile) {
     BatchRun r = run(dir.file("none.txt"), false);
     EXPECT_EQ(r.result.outcome, BatchResult::Outcome::NotFound);
     ASSERT_EQ(r.messages.size(), 1u);
-    EXPECT_EQ(r.messages[0].text, "文件：" + dir.file("none.txt") + " 不存在，请重新选择图号文件！");
+    EXPECT_EQ(r.messages[0].text,
+              "文件：" + dir.file("none.txt") + " 不存在，请重新选择图号文件！");
     EXPECT_EQ(r.messages[0].title, "错误");
     EXPECT_EQ(r.messages[0].icon, MessageIcon::Exclamation);
 }

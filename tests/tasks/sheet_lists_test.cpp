@@ -111,7 +111,8 @@ TEST(RegionList, EstimatesAtTheirThresholds) {
     EXPECT_EQ(estimate(3001, 1), 3001);
     EXPECT_EQ(estimate(3000, 1), 3000);
     EXPECT_EQ(estimate(100, 100), 10000);
-    EXPECT_EQ(estimateQuestion(3001).text, "大约包含有： 3001 个图号，计算时间要很久，继续进行吗？");
+    EXPECT_EQ(estimateQuestion(3001).text,
+              "大约包含有： 3001 个图号，计算时间要很久，继续进行吗？");
     EXPECT_EQ(fileOfferAbove(true), 10000);
     EXPECT_EQ(fileOfferAbove(false), 8000);
 }
@@ -122,8 +123,8 @@ TEST(ContainedList, SheetsInsideAndOfSmallerScales) {
     EXPECT_EQ(w->estimate, 4);
     Collect c;
     walkSheets(*w, {}, c);
-    EXPECT_EQ(c.numbers, (std::vector<std::string>{"J50B002001", "J50B002002", "J50B001001",
-                                                   "J50B001002"}));
+    EXPECT_EQ(c.numbers,
+              (std::vector<std::string>{"J50B002001", "J50B002002", "J50B001001", "J50B001002"}));
 
     auto same = containedWalk("J50E001001", 5);
     EXPECT_EQ(same->estimate, 1);

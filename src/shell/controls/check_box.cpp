@@ -40,8 +40,9 @@ void CheckBox::paintEvent(QPaintEvent *) {
     opt.initFrom(this);
     opt.rect = QRect(0, (height() - kBox) / 2, kBox, kBox);
     opt.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange);
-    opt.state |= m_value == 1 ? QStyle::State_On
-                              : m_value == 2 ? QStyle::State_NoChange : QStyle::State_Off;
+    opt.state |= m_value == 1   ? QStyle::State_On
+                 : m_value == 2 ? QStyle::State_NoChange
+                                : QStyle::State_Off;
     if (m_hover && isEnabled())
         opt.state |= QStyle::State_MouseOver;
     if (m_pressed)

@@ -18,7 +18,9 @@ Combo::Combo(QWidget *parent)
     setFocusProxy(m_edit);
 }
 
-QSize Combo::sizeHint() const { return QSize(140, m_edit->sizeHint().height()); }
+QSize Combo::sizeHint() const {
+    return QSize(140, m_edit->sizeHint().height());
+}
 
 void Combo::resizeEvent(QResizeEvent *) {
     int h = height();
@@ -52,7 +54,9 @@ void Combo::setListIndex(int index) {
         showText(m_items.at(index));
 }
 
-QString Combo::text() const { return m_edit->text(); }
+QString Combo::text() const {
+    return m_edit->text();
+}
 
 void Combo::setLocked(bool locked) {
     m_locked = locked;

@@ -30,7 +30,9 @@ TextInput::TextInput(QWidget *parent) : QFrame(parent), m_edit(new QPlainTextEdi
     applyColours();
 }
 
-QString TextInput::text() const { return m_edit->toPlainText(); }
+QString TextInput::text() const {
+    return m_edit->toPlainText();
+}
 
 void TextInput::setText(const QString &text) {
     if (text == m_edit->toPlainText())
@@ -42,8 +44,9 @@ void TextInput::setText(const QString &text) {
 void TextInput::setAlignment(int alignment) {
     m_alignment = alignment;
     QTextOption opt = m_edit->document()->defaultTextOption();
-    opt.setAlignment(alignment == 2 ? Qt::AlignHCenter
-                                    : alignment == 1 ? Qt::AlignRight : Qt::AlignLeft);
+    opt.setAlignment(alignment == 2   ? Qt::AlignHCenter
+                     : alignment == 1 ? Qt::AlignRight
+                                      : Qt::AlignLeft);
     opt.setWrapMode(QTextOption::NoWrap);
     const QSignalBlocker block(m_edit);
     m_edit->document()->setDefaultTextOption(opt);
@@ -87,7 +90,9 @@ QSize TextInput::sizeHint() const {
     return QSize(120, qMax(h, kMinHeight));
 }
 
-QSize TextInput::minimumSizeHint() const { return QSize(kMinWidth, kMinHeight); }
+QSize TextInput::minimumSizeHint() const {
+    return QSize(kMinWidth, kMinHeight);
+}
 
 void TextInput::paintEvent(QPaintEvent *) {
     QPainter p(this);
