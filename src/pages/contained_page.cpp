@@ -29,51 +29,22 @@ ContainedPage::ContainedPage(MainWindow &window) : QObject(window.frame(5)), m_w
     Text_05_In_TH->setInputFont(big);
     Cmd_05_新旧图号格式 = kit::button(f, "Cmd_05_新旧图号格式", QStringLiteral("图号格式(&H)"),
                                       QRect(160, 50, 122, 28));
-    kit::label(f, nullptr, QStringLiteral("比例尺："), QRect(10, 90, 60, 24));
-    Cmb_05_BL = kit::list(f, "Cmb_05_BL", QRect(70, 90, 140, 24), QStringLiteral("请选择比例尺"));
-    QGroupBox *g =
-        kit::group(f, "Frame_05_Out", QStringLiteral("输出选项"), QRect(10, 122, 220, 50));
-    Option_05_1 =
-        kit::option(g, "Option_05_1", QStringLiteral("输出新图号"), QRect(10, 22, 100, 20));
-    Option_05_2 =
-        kit::option(g, "Option_05_2", QStringLiteral("输出旧图号"), QRect(112, 22, 100, 20));
-    Option_05_1->setValue(true);
-    Cmd_05_计算 =
-        kit::button(f, "Cmd_05_计算", QStringLiteral("计算（&B）"), QRect(20, 190, 96, 30));
-    Cmd_05_保存 =
-        kit::button(f, "Cmd_05_保存", QStringLiteral("保存（&S）"), QRect(130, 190, 96, 30));
-    Cmd_05_保存->setEnabled(false);
-
-    Label_05_View_1 =
-        kit::label(f, "Label_05_View_1", QStringLiteral("计算进度"), QRect(300, 6, 80, 18));
-    Label_05_View =
-        kit::label(f, "Label_05_View", QStringLiteral("计算结果"), QRect(300, 6, 80, 18));
-    Label_05_View->setAutoFillBackground(true);
-    Label_05_View_1->hide();
-    ProgressBar_05_1 =
-        kit::progress(f, "ProgressBar_05_1", QRect(10, 240, 280, 20), QColor(10, 36, 106));
-    ProgressBar_05_1->setShowText(true);
-    Text_05_View01 = new QTextEdit(f);
-    Text_05_View01->setObjectName(QStringLiteral("Text_05_View01"));
-    Text_05_View01->setGeometry(300, 26, 276, 290);
-
-    auto *saver = new ResultSaver(
-        this, window.state(), kContainedPage, 20, Cmd_05_保存,
-        [this] { return Text_05_View01->toPlainText(); }, [&window] { window.ChooseSaveFile(); },
-        window.dialogs());
-    connect(Text_05_View01, &QTextEdit::textChanged, saver, &ResultSaver::viewChanged);
+    ListPageControls c = buildListControls(window, 5, 90, 20, QColor(10, 36, 106));
+    Cmb_05_BL = c.scaleList;
+    Option_05_1 = c.newNumbers;
+    Option_05_2 = c.oldNumbers;
+    Cmd_05_计算 = c.compute;
+    Cmd_05_保存 = c.save;
+    Text_05_View01 = c.view;
+    Label_05_View = c.heading;
+    Label_05_View_1 = c.progressHeading;
+    ProgressBar_05_1 = c.bar;
     connect(Cmd_05_计算, &QPushButton::clicked, this, &ContainedPage::compute);
     connect(Cmd_05_新旧图号格式, &QPushButton::clicked, this,
             [this] { m_window.dialogs().message(formatHelpMessage()); });
-    auto changed = [&window] { window.state().Changes(kContainedPage) = 1; };
-    connect(Text_05_In_TH, &TextInput::changed, this, changed);
-    connect(Cmb_05_BL, &Combo::changed, this, changed);
-    for (OptionButton *o : {Option_05_1, Option_05_2})
-        connect(o, &OptionButton::clicked, this, changed);
+    connect(Text_05_In_TH, &TextInput::changed, this,
+            [&window] { window.state().Changes(kContainedPage) = 1; });
 
-    window.hooks().hideProgressBars.push_back([this] { ProgressBar_05_1->hide(); });
-    window.hooks().disableSaves.push_back([this] { Cmd_05_保存->setEnabled(false); });
-    window.hooks().fillLists.push_back([this] { kit::fillScaleList(Cmb_05_BL); });
     window.addPageSettings(
         PageSettings{kContainedPage,
                      "Map_BL_Map",

@@ -1,15 +1,79 @@
 #include "pages/list_run.h"
 
+#include "numbering/scale_table.h"
+#include "pages/page_kit.h"
+#include "shell/controls/combo.h"
+#include "shell/controls/option_button.h"
 #include "shell/controls/progress_bar.h"
+#include "shell/result_saver.h"
 #include "shell/dialogs.h"
 #include "shell/main_window.h"
 #include "support/legacy_numbers.h"
 #include "support/text_file.h"
 
+#include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTextEdit>
 
 namespace gridvane {
+
+ListPageParts ListPageControls::parts() const { return {view, bar, heading, progressHeading}; }
+
+ListPageControls buildListControls(MainWindow &window, int pageNumber, int top, int threshold,
+                                   const QColor &barColour) {
+    QWidget *f = window.frame(pageNumber);
+    const PageId page = pageNumber == 2 ? kRegionPage : kContainedPage;
+    auto name = [pageNumber](const char *pattern) {
+        return QString::fromUtf8(pattern).arg(pageNumber, 2, 10, QLatin1Char('0')).toUtf8();
+    };
+    ListPageControls c;
+    kit::label(f, nullptr, QStringLiteral("比例尺："), QRect(10, top, 60, 24));
+    c.scaleList = kit::list(f, name("Cmb_%1_BL").constData(), QRect(70, top, 140, 24),
+                            QStringLiteral("请选择比例尺"));
+    QGroupBox *g = kit::group(f, name("Frame_%1_Out").constData(), QStringLiteral("输出选项"),
+                              QRect(10, top + 30, 220, 50));
+    c.newNumbers = kit::option(g, name("Option_%1_1").constData(), QStringLiteral("输出新图号"),
+                               QRect(10, 22, 100, 20));
+    c.oldNumbers = kit::option(g, name("Option_%1_2").constData(), QStringLiteral("输出旧图号"),
+                               QRect(112, 22, 100, 20));
+    c.newNumbers->setValue(true);
+    c.compute = kit::button(f, name("Cmd_%1_计算").constData(), QStringLiteral("计算（&B）"),
+                            QRect(20, top + 92, 96, 30));
+    c.save = kit::button(f, name("Cmd_%1_保存").constData(), QStringLiteral("保存（&S）"),
+                         QRect(130, top + 92, 96, 30));
+    c.save->setEnabled(false);
+    c.progressHeading = kit::label(f, name("Label_%1_View_1").constData(),
+                                   QStringLiteral("计算进度"), QRect(300, 6, 80, 18));
+    c.heading = kit::label(f, name("Label_%1_View").constData(), QStringLiteral("计算结果"),
+                           QRect(300, 6, 80, 18));
+    c.heading->setAutoFillBackground(true);
+    c.progressHeading->hide();
+    c.bar = kit::progress(f, name("ProgressBar_%1_1").constData(), QRect(10, top + 136, 280, 20),
+                          barColour);
+    c.bar->setShowText(true);
+    c.view = new QTextEdit(f);
+    c.view->setObjectName(QString::fromUtf8(name("Text_%1_View01")));
+    c.view->setGeometry(300, 26, 276, 290);
+
+    QTextEdit *view = c.view;
+    auto *saver = new ResultSaver(f, window.state(), page, threshold, c.save,
+                                  [view] { return view->toPlainText(); },
+                                  [&window] { window.ChooseSaveFile(); }, window.dialogs());
+    QObject::connect(view, &QTextEdit::textChanged, saver, &ResultSaver::viewChanged);
+    auto changed = [&window, page] { window.state().Changes(page) = 1; };
+    QObject::connect(c.scaleList, &Combo::changed, f, changed);
+    for (OptionButton *o : {c.newNumbers, c.oldNumbers})
+        QObject::connect(o, &OptionButton::clicked, f, changed);
+
+    ProgressBar *bar = c.bar;
+    QPushButton *save = c.save;
+    Combo *list = c.scaleList;
+    window.hooks().hideProgressBars.push_back([bar] { bar->hide(); });
+    window.hooks().disableSaves.push_back([save] { save->setEnabled(false); });
+    window.hooks().fillLists.push_back([list] { kit::fillScaleList(list); });
+    return c;
+}
 
 bool runList(MainWindow &window, const ListPageParts &parts, const ListJob &job) {
     Dialogs &d = window.dialogs();

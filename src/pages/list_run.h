@@ -5,16 +5,22 @@
 #include "support/message.h"
 #include "tasks/sheet_lists.h"
 
+#include <QColor>
+
 #include <functional>
 #include <string>
 
 class QLabel;
+class QPushButton;
 class QTextEdit;
+class QWidget;
 
 namespace gridvane {
 
 class MainWindow;
 class ProgressBar;
+class Combo;
+class OptionButton;
 
 struct ListPageParts {
     QTextEdit *view;
@@ -34,6 +40,25 @@ struct ListJob {
     // Runs when the walk has ended, before the output is put in place.
     std::function<void()> afterWalk;
 };
+
+// The controls the region page (2) and the contained-sheets page (5) share: the scale list, the
+// two output options, Compute and Save, the result view with its two headings and the progress
+// bar. Built with their names (Cmb_0N_BL, Option_0N_1, ...), wired to the page's change flag,
+// to the Save rule with the page's threshold, and to the start-up steps.
+struct ListPageControls {
+    Combo *scaleList;
+    OptionButton *newNumbers, *oldNumbers;
+    QPushButton *compute, *save;
+    QTextEdit *view;
+    QLabel *heading, *progressHeading;
+    ProgressBar *bar;
+
+    ListPageParts parts() const;
+};
+
+// `top` is where the scale list stands on the page; the rest follows below it.
+ListPageControls buildListControls(MainWindow &window, int pageNumber, int top, int threshold,
+                                   const QColor &barColour);
 
 // Returns false when the user stopped the job before the walk (the view is left as it was).
 bool runList(MainWindow &window, const ListPageParts &parts, const ListJob &job);

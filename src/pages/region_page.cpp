@@ -36,50 +36,21 @@ RegionPage::RegionPage(MainWindow &window) : QObject(window.frame(2)), m_window(
         kit::label(f, nullptr, QStringLiteral("度 分 秒"), QRect(238, y, 56, 24));
         kit::focusColours(*boxes[i]);
     }
-    kit::label(f, nullptr, QStringLiteral("比例尺："), QRect(10, 132, 60, 24));
-    Cmb_02_BL = kit::list(f, "Cmb_02_BL", QRect(70, 132, 140, 24), QStringLiteral("请选择比例尺"));
-    QGroupBox *g =
-        kit::group(f, "Frame_02_Out", QStringLiteral("输出选项"), QRect(10, 162, 220, 50));
-    Option_02_1 =
-        kit::option(g, "Option_02_1", QStringLiteral("输出新图号"), QRect(10, 22, 100, 20));
-    Option_02_2 =
-        kit::option(g, "Option_02_2", QStringLiteral("输出旧图号"), QRect(112, 22, 100, 20));
-    Option_02_1->setValue(true);
-    Cmd_02_计算 =
-        kit::button(f, "Cmd_02_计算", QStringLiteral("计算（&B）"), QRect(20, 224, 96, 30));
-    Cmd_02_保存 =
-        kit::button(f, "Cmd_02_保存", QStringLiteral("保存（&S）"), QRect(130, 224, 96, 30));
-    Cmd_02_保存->setEnabled(false);
-
-    Label_02_View_1 =
-        kit::label(f, "Label_02_View_1", QStringLiteral("计算进度"), QRect(300, 6, 80, 18));
-    Label_02_View =
-        kit::label(f, "Label_02_View", QStringLiteral("计算结果"), QRect(300, 6, 80, 18));
-    Label_02_View->setAutoFillBackground(true);
-    Label_02_View_1->hide();
-    ProgressBar_02_1 =
-        kit::progress(f, "ProgressBar_02_1", QRect(10, 270, 280, 20), QColor(49, 106, 197));
-    ProgressBar_02_1->setShowText(true);
-    Text_02_View01 = new QTextEdit(f);
-    Text_02_View01->setObjectName(QStringLiteral("Text_02_View01"));
-    Text_02_View01->setGeometry(300, 26, 276, 290);
-
-    auto *saver = new ResultSaver(
-        this, window.state(), kRegionPage, 30, Cmd_02_保存,
-        [this] { return Text_02_View01->toPlainText(); }, [&window] { window.ChooseSaveFile(); },
-        window.dialogs());
-    connect(Text_02_View01, &QTextEdit::textChanged, saver, &ResultSaver::viewChanged);
+    ListPageControls c = buildListControls(window, 2, 132, 30, QColor(49, 106, 197));
+    Cmb_02_BL = c.scaleList;
+    Option_02_1 = c.newNumbers;
+    Option_02_2 = c.oldNumbers;
+    Cmd_02_计算 = c.compute;
+    Cmd_02_保存 = c.save;
+    Text_02_View01 = c.view;
+    Label_02_View = c.heading;
+    Label_02_View_1 = c.progressHeading;
+    ProgressBar_02_1 = c.bar;
     connect(Cmd_02_计算, &QPushButton::clicked, this, &RegionPage::compute);
-    auto changed = [&window] { window.state().Changes(kRegionPage) = 1; };
     for (TextInput *t : {Text_02_ld_L, Text_02_ld_B, Text_02_ru_L, Text_02_ru_B})
-        connect(t, &TextInput::changed, this, changed);
-    connect(Cmb_02_BL, &Combo::changed, this, changed);
-    for (OptionButton *o : {Option_02_1, Option_02_2})
-        connect(o, &OptionButton::clicked, this, changed);
+        connect(t, &TextInput::changed, this,
+                [&window] { window.state().Changes(kRegionPage) = 1; });
 
-    window.hooks().hideProgressBars.push_back([this] { ProgressBar_02_1->hide(); });
-    window.hooks().disableSaves.push_back([this] { Cmd_02_保存->setEnabled(false); });
-    window.hooks().fillLists.push_back([this] { kit::fillScaleList(Cmb_02_BL); });
     window.addPageSettings(PageSettings{
         kRegionPage,
         "RegionMaps",

@@ -13,6 +13,7 @@
 #include "shell/controls/progress_bar.h"
 #include "shell/controls/text_input.h"
 #include "shell/main_window.h"
+#include "shell/qt_test_util.h"
 #include "shell/scripted_dialogs.h"
 #include "support/text_file.h"
 
@@ -27,25 +28,11 @@
 
 using namespace gridvane;
 using gridvane::testing::ScriptedDialogs;
+using gridvane::testing::gbk;
+using gridvane::testing::readAll;
+using gridvane::testing::writeAll;
 
 namespace {
-
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-}
-
-QByteArray gbk(const std::string &utf8) {
-    text::GbkCodec c;
-    return QByteArray::fromStdString(c.toGbk(utf8));
-}
 
 QString msgText(const ScriptedDialogs &d, size_t i) {
     return QString::fromStdString(d.messages.at(i).text);

@@ -6,6 +6,7 @@
 #include "shell/controls/text_input.h"
 #include "shell/main_window.h"
 #include "shell/result_saver.h"
+#include "shell/qt_test_util.h"
 #include "shell/scripted_dialogs.h"
 #include "support/text_file.h"
 
@@ -20,20 +21,11 @@
 
 using namespace gridvane;
 using gridvane::testing::ScriptedDialogs;
+using gridvane::testing::gbk;
+using gridvane::testing::readAll;
+using gridvane::testing::writeAll;
 
 namespace {
-
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-}
 
 std::vector<std::string> gbkLines(const QString &path) {
     text::TextReader r;
@@ -50,11 +42,6 @@ ino_t inodeOf(const QString &path) {
     struct stat st {};
     stat(path.toLocal8Bit().constData(), &st);
     return st.st_ino;
-}
-
-QByteArray gbk(const std::string &utf8) {
-    text::GbkCodec c;
-    return QByteArray::fromStdString(c.toGbk(utf8));
 }
 
 // A program folder, its settings file and a window on them.
