@@ -31,8 +31,11 @@ QPixmap headerStrip(int width, int height, bool withContactLine) {
         small.setPixelSize(height * 8 / 20);
         p.setFont(small);
         p.setPen(QColor(60, 60, 60));
-        p.drawText(QRect(x, 0, width - x, height), Qt::AlignVCenter | Qt::AlignLeft,
-                   QStringLiteral("Gridvane 开发组 · 双击展开"));
+        // Clear of the close button at the strip's right end.
+        const int room = width - 40 - x;
+        p.drawText(QRect(x, 0, room, height), Qt::AlignVCenter | Qt::AlignLeft,
+                   QFontMetrics(small).elidedText(QStringLiteral("Gridvane 开发组"),
+                                                  Qt::ElideRight, room));
     }
     return pm;
 }
