@@ -5,9 +5,9 @@
 #include "shell/controls/combo.h"
 #include "shell/controls/option_button.h"
 #include "shell/controls/progress_bar.h"
-#include "shell/result_saver.h"
 #include "shell/dialogs.h"
 #include "shell/main_window.h"
+#include "shell/result_saver.h"
 #include "support/legacy_numbers.h"
 #include "support/text_file.h"
 
@@ -18,7 +18,9 @@
 
 namespace gridvane {
 
-ListPageParts ListPageControls::parts() const { return {view, bar, heading, progressHeading}; }
+ListPageParts ListPageControls::parts() const {
+    return {view, bar, heading, progressHeading};
+}
 
 ListPageControls buildListControls(MainWindow &window, int pageNumber, int top, int threshold,
                                    const QColor &barColour) {
@@ -56,11 +58,7 @@ ListPageControls buildListControls(MainWindow &window, int pageNumber, int top, 
     c.view->setObjectName(QString::fromUtf8(name("Text_%1_View01")));
     c.view->setGeometry(300, 26, 276, 290);
 
-    QTextEdit *view = c.view;
-    auto *saver = new ResultSaver(f, window.state(), page, threshold, c.save,
-                                  [view] { return view->toPlainText(); },
-                                  [&window] { window.ChooseSaveFile(); }, window.dialogs());
-    QObject::connect(view, &QTextEdit::textChanged, saver, &ResultSaver::viewChanged);
+    window.attachSaver(page, threshold, c.save, c.view);
     auto changed = [&window, page] { window.state().Changes(page) = 1; };
     QObject::connect(c.scaleList, &Combo::changed, f, changed);
     for (OptionButton *o : {c.newNumbers, c.oldNumbers})

@@ -130,12 +130,8 @@ ParametersPage::ParametersPage(MainWindow &window) : QObject(window.frame(3)), m
     buildDiagram(f);
     buildNeighbourPanel(f);
 
-    auto *saver = new ResultSaver(
-        this, window.state(), kParametersPage, 1, Cmd_03_保存,
-        [this] { return Text_03_View01->toPlainText(); }, [&window] { window.ChooseSaveFile(); },
-        window.dialogs());
+    ResultSaver *saver = window.attachSaver(kParametersPage, 1, Cmd_03_保存, Text_03_View01);
     saver->setBelowThresholdAction([this] { Cmd_03_View_show->hide(); });
-    connect(Text_03_View01, &QPlainTextEdit::textChanged, saver, &ResultSaver::viewChanged);
 
     connect(Cmd_03_计算, &QPushButton::clicked, this, &ParametersPage::compute);
     connect(Combo_03_1, &Combo::changed, this, &ParametersPage::selectEllipsoid);

@@ -65,11 +65,7 @@ PointPage::PointPage(MainWindow &window) : QObject(window.frame(1)), m_window(wi
     vp.setColor(QPalette::Base, QColor(224, 240, 255));
     Text_01_View01->setPalette(vp);
 
-    m_saver = new ResultSaver(
-        this, window.state(), kPointPage, 20, Cmd_01_保存,
-        [this] { return Text_01_View01->toPlainText(); }, [&window] { window.ChooseSaveFile(); },
-        window.dialogs());
-    connect(Text_01_View01, &QPlainTextEdit::textChanged, m_saver, &ResultSaver::viewChanged);
+    window.attachSaver(kPointPage, 20, Cmd_01_保存, Text_01_View01);
     connect(Cmd_01_计算, &QPushButton::clicked, this, &PointPage::compute);
 
     auto changed = [&window] { window.state().Changes(kPointPage) = 1; };

@@ -12,7 +12,6 @@ class MainWindow;
 class TextInput;
 class OptionButton;
 class CheckBox;
-class ResultSaver;
 
 class PointPage : public QObject {
     Q_OBJECT
@@ -32,7 +31,6 @@ public:
 
 private:
     MainWindow &m_window;
-    ResultSaver *m_saver;
 };
 
 } // namespace gridvane

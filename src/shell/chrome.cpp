@@ -34,8 +34,8 @@ QPixmap headerStrip(int width, int height, bool withContactLine) {
         // Clear of the close button at the strip's right end.
         const int room = width - 40 - x;
         p.drawText(QRect(x, 0, room, height), Qt::AlignVCenter | Qt::AlignLeft,
-                   QFontMetrics(small).elidedText(QStringLiteral("Gridvane 开发组"),
-                                                  Qt::ElideRight, room));
+                   QFontMetrics(small).elidedText(QStringLiteral("Gridvane 开发组"), Qt::ElideRight,
+                                                  room));
     }
     return pm;
 }

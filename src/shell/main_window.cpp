@@ -5,6 +5,7 @@
 #include "shell/chrome.h"
 #include "shell/dialogs.h"
 #include "shell/help.h"
+#include "shell/result_saver.h"
 #include "support/legacy_numbers.h"
 
 #include <QApplication>
@@ -13,8 +14,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QShortcut>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QUrl>
 #include <QWindow>
@@ -292,6 +295,24 @@ QString MainWindow::ChooseOpenFile() {
     if (!path.isEmpty())
         m_lastDialogPath = path;
     return path;
+}
+
+ResultSaver *MainWindow::attachSaver(PageId page, int threshold, QAbstractButton *save,
+                                     QPlainTextEdit *view) {
+    auto *saver = new ResultSaver(
+        view, m_state, page, threshold, save, [view] { return view->toPlainText(); },
+        [this] { ChooseSaveFile(); }, *m_dialogs);
+    connect(view, &QPlainTextEdit::textChanged, saver, &ResultSaver::viewChanged);
+    return saver;
+}
+
+ResultSaver *MainWindow::attachSaver(PageId page, int threshold, QAbstractButton *save,
+                                     QTextEdit *view) {
+    auto *saver = new ResultSaver(
+        view, m_state, page, threshold, save, [view] { return view->toPlainText(); },
+        [this] { ChooseSaveFile(); }, *m_dialogs);
+    connect(view, &QTextEdit::textChanged, saver, &ResultSaver::viewChanged);
+    return saver;
 }
 
 int MainWindow::HyperJump(const QString &url) {

@@ -16,8 +16,11 @@
 #include <memory>
 #include <vector>
 
+class QAbstractButton;
 class QLabel;
+class QPlainTextEdit;
 class QTabBar;
+class QTextEdit;
 class QToolButton;
 class QShortcut;
 
@@ -25,6 +28,7 @@ namespace gridvane {
 
 class Dialogs;
 class AboutPage;
+class ResultSaver;
 
 struct MainWindowOptions {
     QString programDir;     // the executable's folder (help file, cursors, user guide)
@@ -51,6 +55,10 @@ public:
     // dialogs are one dialog: each opens with the file chosen last in either of them.
     QString ChooseOpenFile();
     int HyperJump(const QString &url);
+    // The Save command and view rule of a page's result view (plain or rich text view).
+    ResultSaver *attachSaver(PageId page, int threshold, QAbstractButton *save,
+                             QPlainTextEdit *view);
+    ResultSaver *attachSaver(PageId page, int threshold, QAbstractButton *save, QTextEdit *view);
     WindowState &state() { return m_state; }
     SettingsFile &settings() { return *m_settings; }
     Dialogs &dialogs() { return *m_dialogs; }

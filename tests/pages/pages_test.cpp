@@ -27,9 +27,9 @@
 #include <QToolButton>
 
 using namespace gridvane;
-using gridvane::testing::ScriptedDialogs;
 using gridvane::testing::gbk;
 using gridvane::testing::readAll;
+using gridvane::testing::ScriptedDialogs;
 using gridvane::testing::writeAll;
 
 namespace {
@@ -49,12 +49,7 @@ struct App {
     }
 
     void start() {
-        MainWindowOptions o;
-        o.programDir = dir.path();
-        o.settingsFolder = dir.path();
-        o.lockPath = dir.path() + QStringLiteral("/lock");
-        o.dialogs = &dialogs;
-        window = std::make_unique<MainWindow>(o);
+        window = std::make_unique<MainWindow>(gridvane::testing::optionsFor(dir.path(), &dialogs));
         pages = installPages(*window);
         QVERIFY(window->startUp());
         window->show();

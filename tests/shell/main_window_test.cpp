@@ -5,8 +5,8 @@
 #include "shell/controls/option_button.h"
 #include "shell/controls/text_input.h"
 #include "shell/main_window.h"
-#include "shell/result_saver.h"
 #include "shell/qt_test_util.h"
+#include "shell/result_saver.h"
 #include "shell/scripted_dialogs.h"
 #include "support/text_file.h"
 
@@ -20,9 +20,9 @@
 #include <sys/stat.h>
 
 using namespace gridvane;
-using gridvane::testing::ScriptedDialogs;
 using gridvane::testing::gbk;
 using gridvane::testing::readAll;
+using gridvane::testing::ScriptedDialogs;
 using gridvane::testing::writeAll;
 
 namespace {
@@ -58,12 +58,7 @@ struct Fixture {
     QString ini() const { return dir.path() + QStringLiteral("/Gridvane.ini"); }
 
     MainWindow &make(bool withPointPage = false) {
-        MainWindowOptions o;
-        o.programDir = dir.path();
-        o.settingsFolder = dir.path();
-        o.lockPath = dir.path() + QStringLiteral("/lock");
-        o.dialogs = &dialogs;
-        window = std::make_unique<MainWindow>(o);
+        window = std::make_unique<MainWindow>(gridvane::testing::optionsFor(dir.path(), &dialogs));
         if (withPointPage) {
             QWidget *f = window->frame(1);
             lon = new TextInput(f);
@@ -223,11 +218,7 @@ private slots:
         QVERIFY(first.make().startUp());
         const QByteArray settings = readAll(first.ini());
         ScriptedDialogs secondDialogs;
-        MainWindowOptions o;
-        o.programDir = first.dir.path();
-        o.settingsFolder = first.dir.path();
-        o.lockPath = first.dir.path() + QStringLiteral("/lock");
-        o.dialogs = &secondDialogs;
+        MainWindowOptions o = gridvane::testing::optionsFor(first.dir.path(), &secondDialogs);
         MainWindow second(o);
         QVERIFY(!second.startUp());
         QCOMPARE(secondDialogs.messages.size(), size_t(1));

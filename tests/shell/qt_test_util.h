@@ -1,6 +1,7 @@
 // File helpers of the window's tests.
 #pragma once
 
+#include "shell/main_window.h"
 #include "support/text_file.h"
 
 #include <QByteArray>
@@ -25,6 +26,16 @@ inline void writeAll(const QString &path, const QByteArray &bytes) {
 inline QByteArray gbk(const std::string &utf8) {
     text::GbkCodec c;
     return QByteArray::fromStdString(c.toGbk(utf8));
+}
+
+// A window on a temporary program folder that is also its settings folder, with its own lock.
+inline MainWindowOptions optionsFor(const QString &folder, Dialogs *dialogs) {
+    MainWindowOptions o;
+    o.programDir = folder;
+    o.settingsFolder = folder;
+    o.lockPath = folder + QStringLiteral("/lock");
+    o.dialogs = dialogs;
+    return o;
 }
 
 } // namespace gridvane::testing
