@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QLabel>
+#include <QStandardPaths>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -411,6 +413,30 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(fx.window.get()));
         QTest::keyClick(fx.window.get(), Qt::Key_F1);
         QCOMPARE(fx.dialogs.openedUrls.size(), 2);
+    }
+
+    void settingsMoveToTheUserFolderWhenTheProgramFolderIsNotWritable() {
+        QStandardPaths::setTestModeEnabled(true);
+        // Nobody, root included, can create files in /proc.
+        ScriptedDialogs dialogs;
+        QTemporaryDir lockDir;
+        MainWindowOptions o;
+        o.programDir = QStringLiteral("/proc");
+        o.lockPath = lockDir.path() + QStringLiteral("/lock");
+        o.dialogs = &dialogs;
+        MainWindow w(o);
+        QVERIFY(w.settings().inUserConfigFolder());
+        QVERIFY(w.settings().folder() != QStringLiteral("/proc"));
+        QFile::remove(w.settings().fixedPath());
+        QVERIFY(w.startUp());
+        QVERIFY(QFileInfo(w.settings().fixedPath()).size() > 0);
+        QVERIFY(gbkLines(w.settings().fixedPath()).at(3) == "InstallDir=/proc");
+        auto *note = w.findChild<QLabel *>(QStringLiteral("Label_08_Settings"));
+        QVERIFY(!note->isHidden());
+        QVERIFY(note->toolTip().contains(w.settings().fixedPath()));
+        w.close();
+        QFile::remove(w.settings().fixedPath());
+        QStandardPaths::setTestModeEnabled(false);
     }
 
     void aboutPageLinkLightsUpAndOpensTheGuide() {
