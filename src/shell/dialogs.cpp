@@ -35,7 +35,7 @@ Answer QtDialogs::message(const Message &msg) {
         box.setIcon(QMessageBox::Information);
         break;
     }
-    QAbstractButton *cancel = nullptr, *tryAgain = nullptr, *cont = nullptr;
+    QAbstractButton *tryAgain = nullptr, *cont = nullptr;
     switch (msg.buttons) {
     case MessageButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -53,7 +53,7 @@ Answer QtDialogs::message(const Message &msg) {
         box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
         break;
     case MessageButtons::CancelTryAgainContinue:
-        cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
         tryAgain = box.addButton(QStringLiteral("重试(&T)"), QMessageBox::AcceptRole);
         cont = box.addButton(QStringLiteral("继续(&C)"), QMessageBox::AcceptRole);
         break;
@@ -65,7 +65,6 @@ Answer QtDialogs::message(const Message &msg) {
             return Answer::TryAgain;
         if (b == cont)
             return Answer::Continue;
-        (void)cancel;
         return Answer::Cancel;
     }
     switch (r) {

@@ -78,9 +78,8 @@ void GbkCodec::toGbk(std::string_view utf8, std::string &out) {
     const char *in = utf8.data();
     size_t left = utf8.size();
     while (left > 0) {
+        // Without a GBK converter every character goes through GB18030 one by one.
         if (valid(m_toGbk) && convertAll(m_toGbk, in, left, out))
-            break;
-        if (left == 0)
             break;
         // One character GBK cannot hold: take it alone through GB18030.
         size_t len = 1;
@@ -101,10 +100,6 @@ void GbkCodec::toGbk(std::string_view utf8, std::string &out) {
         }
         in += len;
         left -= len;
-        if (!valid(m_toGbk)) {
-            // Without a GBK converter everything goes through GB18030.
-            continue;
-        }
     }
 }
 
