@@ -5,12 +5,19 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
+#include <QLibraryInfo>
 #include <QScreen>
+#include <QTranslator>
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Gridvane"));
     QApplication::setApplicationVersion(QStringLiteral("1.30"));
+    // Qt's own words (the file dialogs, the edit menus) in Chinese too.
+    QTranslator qtWords;
+    if (qtWords.load(QStringLiteral("qtbase_zh_CN"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtWords);
     QFont font = QApplication::font();
     font.setPixelSize(12);
     QApplication::setFont(font);
