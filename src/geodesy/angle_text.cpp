@@ -61,7 +61,21 @@ struct Decimal {
     bool negative = false;
     std::string intDigits;  // without sign
     std::string fracDigits; // as typed after the point
-    double value = 0;
+
+    double value() const {
+        std::string s = (negative ? "-" : "") + (intDigits.empty() ? "0" : intDigits) + "." +
+                        fracDigits + "0";
+        return std::strtod(s.c_str(), nullptr);
+    }
+    // The magnitude is below 360 exactly when its whole part is.
+    bool magnitudeBelow360() const {
+        size_t nz = intDigits.find_first_not_of('0');
+        if (nz == std::string::npos)
+            return true;
+        if (intDigits.size() - nz > 3)
+            return false;
+        return std::stoi(intDigits.substr(nz)) < 360;
+    }
 };
 
 bool readDecimal(std::string_view t, Decimal &d) {
@@ -77,16 +91,21 @@ bool readDecimal(std::string_view t, Decimal &d) {
         while (i < t.size() && t[i] >= '0' && t[i] <= '9')
             d.fracDigits.push_back(t[i++]);
     }
-    if (i != t.size() || (d.intDigits.empty() && d.fracDigits.empty()))
-        return false;
-    std::string s = (d.negative ? "-" : "") + (d.intDigits.empty() ? "0" : d.intDigits) + "." +
-                    d.fracDigits + "0";
-    d.value = std::strtod(s.c_str(), nullptr);
-    return true;
+    return i == t.size() && !(d.intDigits.empty() && d.fracDigits.empty());
 }
 
+// A run of decimal digits as a number (whole numbers of up to 15 digits are exact without
+// going through strtod).
 double numberOf(const std::string &digits) {
-    return digits.empty() ? 0.0 : std::strtod(digits.c_str(), nullptr);
+    if (digits.empty())
+        return 0.0;
+    if (digits.size() <= 15) {
+        long long v = 0;
+        for (char c : digits)
+            v = v * 10 + (c - '0');
+        return static_cast<double>(v);
+    }
+    return std::strtod(digits.c_str(), nullptr);
 }
 
 } // namespace
@@ -138,7 +157,7 @@ double DMSToSeconds(std::string_view text, std::optional<Message> &message) {
                 message = failureMessage(ParseFault::NotANumber);
                 return kRejectedAngle;
             }
-            v[i] = d.value;
+            v[i] = d.value();
         }
         result = v[0] * 3600.0 + v[1] * 60.0 + v[2];
     } else {
@@ -148,7 +167,7 @@ double DMSToSeconds(std::string_view text, std::optional<Message> &message) {
             return kRejectedAngle;
         }
         double sign = d.negative ? -1.0 : 1.0;
-        if (d.value < 360.0) {
+        if (d.negative || d.magnitudeBelow360()) {
             // DDD.MMSS: minutes are the first two digits after the point, the rest are seconds
             // with a point after their second digit; missing digits count as zeros.
             std::string frac = d.fracDigits;
