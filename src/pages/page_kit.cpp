@@ -9,6 +9,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace gridvane::kit {
@@ -79,6 +80,17 @@ ProgressBar *progress(QWidget *parent, const char *name, const QRect &r, const Q
     p->setFont(f);
     p->hide();
     return p;
+}
+
+QPlainTextEdit *resultView(QWidget *parent, const char *name, const char *headingName,
+                           const QRect &r, const QString &tip) {
+    label(parent, headingName, QStringLiteral("计算结果"), QRect(r.x(), r.y() - 20, 120, 18));
+    auto *v = new QPlainTextEdit(parent);
+    v->setObjectName(QString::fromUtf8(name));
+    v->setGeometry(r);
+    v->setToolTip(tip);
+    v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return v;
 }
 
 void focusColours(TextInput *input) {

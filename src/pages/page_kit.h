@@ -8,6 +8,7 @@
 
 class QGroupBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
@@ -31,6 +32,11 @@ CheckBox *check(QWidget *parent, const char *name, const QString &caption, const
 Combo *list(QWidget *parent, const char *name, const QRect &r, const QString &tip);
 QGroupBox *group(QWidget *parent, const char *name, const QString &title, const QRect &r);
 ProgressBar *progress(QWidget *parent, const char *name, const QRect &r, const QColor &fill);
+
+// An editable plain-text result view with a vertical scroll bar and its heading "计算结果" above
+// it; `r` is the view's place, the heading stands in the 20 pixels over it.
+QPlainTextEdit *resultView(QWidget *parent, const char *name, const char *headingName,
+                           const QRect &r, const QString &tip);
 
 // Light blue (red 192, green 192, blue 255) while the input has the focus, the window
 // background colour otherwise.

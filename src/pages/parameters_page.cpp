@@ -120,12 +120,8 @@ ParametersPage::ParametersPage(MainWindow &window) : QObject(window.frame(3)), m
         kit::button(f, "Cmd_03_XLTH", QStringLiteral("相邻图号"), QRect(190, 210, 84, 30));
     Cmd_03_保存->setEnabled(false);
 
-    kit::label(f, "Label_03_View", QStringLiteral("计算结果"), QRect(288, 4, 80, 18));
-    Text_03_View01 = new QPlainTextEdit(f);
-    Text_03_View01->setObjectName(QStringLiteral("Text_03_View01"));
-    Text_03_View01->setGeometry(288, 22, 270, 296);
-    Text_03_View01->setToolTip(QStringLiteral("图幅的详细参数"));
-    Text_03_View01->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text_03_View01 = kit::resultView(f, "Text_03_View01", "Label_03_View", QRect(288, 22, 270, 296),
+                                     QStringLiteral("图幅的详细参数"));
 
     buildDiagram(f);
     buildNeighbourPanel(f);

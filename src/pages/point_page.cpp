@@ -55,12 +55,8 @@ PointPage::PointPage(MainWindow &window) : QObject(window.frame(1)), m_window(wi
         kit::button(f, "Cmd_01_保存", QStringLiteral("保存（&S）"), QRect(156, 220, 96, 30));
     Cmd_01_保存->setEnabled(false);
 
-    kit::label(f, "Label_01_View", QStringLiteral("计算结果"), QRect(290, 6, 120, 18));
-    Text_01_View01 = new QPlainTextEdit(f);
-    Text_01_View01->setObjectName(QStringLiteral("Text_01_View01"));
-    Text_01_View01->setGeometry(290, 26, 286, 290);
-    Text_01_View01->setToolTip(QStringLiteral("计算经、纬度所在图号"));
-    Text_01_View01->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text_01_View01 = kit::resultView(f, "Text_01_View01", "Label_01_View", QRect(290, 26, 286, 290),
+                                     QStringLiteral("计算经、纬度所在图号"));
     QPalette vp = Text_01_View01->palette();
     vp.setColor(QPalette::Base, QColor(224, 240, 255));
     Text_01_View01->setPalette(vp);
