@@ -58,6 +58,9 @@ Message readingMessage(int number) {
 
 namespace {
 
+// The northernmost 1:1,000,000 row of the grid: "Y", 96..100 deg N.
+constexpr int kLastRowLetter = 'Y';
+
 // The code of a character as the tests of the reading see it: ASCII characters have their
 // ASCII code; every other character counts as -1, outside every range that is tested.
 template <typename Ch> int codeOf(Ch c) {
@@ -96,6 +99,15 @@ template <typename Ch> int16_t numberOf(std::basic_string_view<Ch> s) {
     return legacy::toInt16(ascii).value_or(0);
 }
 
+// A lettered field: one character, whose upper-cased code less 64 is the field's value ("A" is
+// 1). Anything after that character ("Dxyz") makes the field wrong: it gives 0, outside every
+// range, rather than being dropped.
+template <typename Ch> int16_t letterField(std::basic_string_view<Ch> s) {
+    if (s.size() != 1)
+        return 0;
+    return static_cast<int16_t>(upperCode(s[0]) - 64);
+}
+
 template <typename Ch> bool contains(std::basic_string_view<Ch> s, char c) {
     return s.find(static_cast<Ch>(c)) != std::basic_string_view<Ch>::npos;
 }
@@ -105,7 +117,9 @@ std::optional<Message> readNew(std::basic_string<Ch> &t, SheetFields &f, bool &e
     using View = std::basic_string_view<Ch>;
     for (auto &c : t)
         c = upper(c);
-    if (t.empty() || codeOf(t[0]) < 'A' || codeOf(t[0]) > 'Z')
+    // The row letter must name a 1:1,000,000 row of the grid ("A".."Y", 0..100 deg N); "Z" would
+    // lie beyond it.
+    if (t.empty() || codeOf(t[0]) < 'A' || codeOf(t[0]) > kLastRowLetter)
         return readingMessage(2);
     if (t.size() != 10 && t.size() != 3)
         return readingMessage(3);
@@ -122,6 +136,9 @@ std::optional<Message> readNew(std::basic_string<Ch> &t, SheetFields &f, bool &e
     f.direction = Direction::NewOld;
     f.rowLetter = static_cast<char>(t[0]);
     f.C = numberOf(v.substr(1, 2));
+    // A column outside 1..60 names no sheet, in the ten-character form as in the short one.
+    if (f.C < 1 || f.C > 60)
+        return readingMessage(4);
     f.r = numberOf(v.substr(4, 3));
     f.c = numberOf(v.substr(7, 3));
     if (f.r == 0 || f.c == 0)
@@ -161,8 +178,9 @@ std::optional<Message> readOld(std::basic_string_view<Ch> t, SheetFields &f) {
         k = (contains(t, '(') && contains(t, ')')) ? 8 : 6;
     }
 
+    // The first field is the row letter alone; "KX" or "K4" is not a row of the grid.
     int first = firstUpperCode(parts[0]);
-    if (first < 'A' || first > 'Z')
+    if (parts[0].size() != 1 || first < 'A' || first > kLastRowLetter)
         return readingMessage(8);
     f.direction = Direction::OldNew;
     f.rowLetter = static_cast<char>(first);
@@ -176,7 +194,7 @@ std::optional<Message> readOld(std::basic_string_view<Ch> t, SheetFields &f) {
     case 1:
         break;
     case 2:
-        f.q = static_cast<int16_t>(firstUpperCode(parts[2]) - 64);
+        f.q = letterField(parts[2]);
         if (!inRange(f.q, 1, 4))
             return readingMessage(10);
         break;
@@ -197,7 +215,7 @@ std::optional<Message> readOld(std::basic_string_view<Ch> t, SheetFields &f) {
         f.N = numberOf(parts[2]);
         if (!inRange(f.N, 1, 144))
             return readingMessage(12);
-        int q = firstUpperCode(parts[3]) - 64;
+        int q = letterField(parts[3]);
         if (q < 0)
             q += 16; // "1".."4" stand for "A".."D"
         f.q = static_cast<int16_t>(q);
@@ -209,7 +227,7 @@ std::optional<Message> readOld(std::basic_string_view<Ch> t, SheetFields &f) {
         f.N = numberOf(parts[2]);
         if (!inRange(f.N, 1, 144))
             return readingMessage(12);
-        f.q = static_cast<int16_t>(firstUpperCode(parts[3]) - 64);
+        f.q = letterField(parts[3]);
         if (!inRange(f.q, 1, 4))
             return readingMessage(14);
         f.m = numberOf(parts[4]);
@@ -243,7 +261,7 @@ std::optional<Message> readOld(std::basic_string_view<Ch> t, SheetFields &f) {
         f.p = numberOf(p4);
         if (!inRange(f.p, 1, 64))
             return readingMessage(16);
-        f.d = static_cast<int16_t>(firstUpperCode(parts[4]) - 64);
+        f.d = letterField(parts[4]);
         if (!inRange(f.d, 1, 4))
             return readingMessage(18);
         break;

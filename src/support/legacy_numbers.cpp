@@ -20,7 +20,7 @@ double roundHalfEven(double x) {
     return (std::fmod(f, 2.0) == 0.0) ? f : f + 1.0;
 }
 
-std::optional<double> parseDecimal(std::string_view t) {
+std::optional<double> parseDecimal(std::string_view t, Exponent exponent) {
     size_t i = 0, n = t.size();
     if (i < n && (t[i] == '+' || t[i] == '-'))
         ++i;
@@ -38,7 +38,7 @@ std::optional<double> parseDecimal(std::string_view t) {
     }
     if (digits == 0)
         return std::nullopt;
-    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+    if (exponent == Exponent::Allowed && i < n && (t[i] == 'e' || t[i] == 'E')) {
         ++i;
         if (i < n && (t[i] == '+' || t[i] == '-'))
             ++i;
@@ -72,7 +72,7 @@ std::optional<int16_t> toInt16(std::string_view text) {
         if (digits)
             return static_cast<int16_t>(v);
     }
-    auto v = parseDecimal(text);
+    auto v = parseDecimal(text, Exponent::Refused);
     if (!v)
         return std::nullopt;
     double r = roundHalfEven(*v);
@@ -82,7 +82,7 @@ std::optional<int16_t> toInt16(std::string_view text) {
 }
 
 std::optional<int32_t> toInt32(std::string_view text) {
-    auto v = parseDecimal(text);
+    auto v = parseDecimal(text, Exponent::Refused);
     if (!v)
         return std::nullopt;
     double r = roundHalfEven(*v);

@@ -32,12 +32,16 @@ inline long long floorMod(long long a, long long b) {
     return a - floorDiv(a, b) * b;
 }
 
-// Reads decimal text as a number: optional sign, digits, optional point and fraction, optional
-// exponent. Nothing else is allowed, not even blanks. Empty text is not a number.
-std::optional<double> parseDecimal(std::string_view text);
+enum class Exponent { Allowed, Refused };
 
-// Reads text as a 16-bit whole number: a decimal number rounded halves-to-even that fits in
-// -32768..32767. Anything else gives no value.
+// Reads decimal text as a number: optional sign, digits, optional point and fraction, and an
+// exponent where `exponent` allows one. Nothing else is allowed, not even blanks. Empty text is
+// not a number.
+std::optional<double> parseDecimal(std::string_view text, Exponent exponent = Exponent::Allowed);
+
+// Reads text as a 16-bit whole number: optional sign, digits, optional point and fraction (no
+// exponent: "1E2" in a sheet-number field is a letter, not 100), rounded halves-to-even, that
+// fits in -32768..32767. Anything else gives no value.
 std::optional<int16_t> toInt16(std::string_view text);
 
 // Same, 32-bit.

@@ -37,7 +37,8 @@ TEST(LegacyNumbers, ReadingWholeNumbers) {
                  {"32767", 32767},
                  {"32768", std::nullopt},
                  {"-32768", -32768},
-                 {"1e2", 100},
+                 {"1e2", std::nullopt},
+                 {"1E0", std::nullopt},
                  {".", std::nullopt},
                  {"0", 0}};
     for (const auto &c : cases)
