@@ -119,7 +119,7 @@ std::string jsonString(const std::string &s) {
 
 std::optional<int> scaleOfArgument(const std::string &text) {
     auto v = legacy::parseDecimal(text);
-    if (!v || *v != std::floor(*v))
+    if (!v || !(std::fabs(*v) < 1e18) || *v != std::floor(*v))
         return std::nullopt;
     return ScaleTable::indexOfDenominator(static_cast<long long>(*v));
 }

@@ -4,6 +4,7 @@
 #include "support/legacy_numbers.h"
 #include "support/utf8.h"
 
+#include <climits>
 #include <cmath>
 
 namespace gridvane {
@@ -12,6 +13,16 @@ using legacy::floorDiv;
 using legacy::floorMod;
 
 DegMinSec SplitLB(double x) {
+    // Beyond the range of the degree field (or NaN) there is nothing to split: the degrees
+    // saturate and the seconds carry the value on, so that no conversion is undefined.
+    constexpr double kLargestDegrees = 2147483647.0;
+    if (!(std::fabs(x) < kLargestDegrees * 3600.0)) {
+        DegMinSec s;
+        s.degrees = std::isnan(x) ? 0 : (x < 0 ? INT32_MIN : INT32_MAX);
+        s.minutes = 0;
+        s.seconds = static_cast<float>(x);
+        return s;
+    }
     double d = std::floor(x / 3600.0);
     double m = std::floor((x - 3600.0 * d) / 60.0);
     DegMinSec s;

@@ -16,6 +16,7 @@ struct DegMinSec {
 };
 
 // D = floor(x / 3600), M = floor((x - 3600 D) / 60), S = x - 3600 D - 60 M. x in seconds.
+// Beyond the range of D (or for NaN) D saturates (0 for NaN), M is 0 and S is x.
 DegMinSec SplitLB(double seconds);
 
 // 3600 D + 60 M + S of the split, to the nearest whole second with halves to the even one.

@@ -212,6 +212,8 @@ bool MainWindow::startUp() {
             Message{"主程序已经启动！", "Gridvane", MessageIcon::None, MessageButtons::Ok});
         return false;
     }
+    // What an interrupted settings write of an earlier run left behind.
+    m_settings->removeStaleTemporaries();
     // 10.-11. The pages' panels and Save commands.
     runSteps(m_hooks.hideParameterPanels);
     runSteps(m_hooks.disableSaves);

@@ -1,6 +1,7 @@
 #include "shell/settings_file.h"
 
 #include "support/message.h"
+#include "support/durable_file.h"
 #include "support/profile.h"
 
 #include <QDir>
@@ -112,8 +113,31 @@ QString SettingsFile::IniFilePath() const {
 }
 
 bool SettingsFile::existsWithContent() const {
+    // Start-up reads and writes SelectCard before it writes the default file, so a start killed
+    // in between leaves a file that holds only the program's own section without its version
+    // key. Such a file counts as missing, so that the defaults are written at the next start;
+    // a file with any other section, with the version key, or with no section at all is
+    // read as it is.
     QFileInfo info(fixedPath());
-    return info.exists() && info.size() >= 1;
+    if (!info.exists() || info.size() < 1)
+        return false;
+    const std::string path = fixedPath().toStdString();
+    if (!profile::readString(path, "GridvaneProfessional", "Ver").empty())
+        return true;
+    const auto names = profile::sectionNames(path);
+    if (names.empty())
+        return true; // not ours to judge: read it as it is, and keep what it holds
+    for (const std::string &name : names)
+        if (QString::fromStdString(name).compare(QStringLiteral("GridvaneProfessional"),
+                                                 Qt::CaseInsensitive) != 0)
+            return true;
+    return false;
+}
+
+void SettingsFile::removeStaleTemporaries() const {
+    durable::removeStaleTemporaries(fixedPath().toStdString());
+    if (IniFilePath() != fixedPath())
+        durable::removeStaleTemporaries(IniFilePath().toStdString());
 }
 
 std::string SettingsFile::GetIniString(const std::string &section, const std::string &key,

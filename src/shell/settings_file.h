@@ -27,8 +27,11 @@ public:
     QString fixedPath() const;
     // The executable's base name + ".ini" in the settings folder: the key reads and writes.
     QString IniFilePath() const;
-    // True when Gridvane.ini exists with at least one byte.
+    // True when Gridvane.ini exists with the program's section and its version key (what the
+    // default file writes); anything less counts as no file.
     bool existsWithContent() const;
+    // Removes temporary files that an interrupted write of an earlier run left beside the file.
+    void removeStaleTemporaries() const;
 
     // The value of the key; an empty value is answered by writing key=default and returning
     // default.

@@ -57,14 +57,53 @@ bool keyOf(const std::string &line, std::string &key, std::string &value) {
     return !key.empty();
 }
 
-bool readLines(const std::string &path, std::vector<std::string> &lines) {
+// A line of the settings file: its text, or, for a line whose bytes cannot be decoded, those
+// bytes, kept so that a rewrite leaves the line as it was while every other line stays usable.
+struct Line {
+    std::string text;
+    std::string raw;
+    bool readable = true;
+};
+
+bool readLines(const std::string &path, std::vector<Line> &lines) {
     text::TextReader r;
     if (r.open(path))
         return false;
-    std::string line;
-    while (r.next(line))
-        lines.push_back(line);
+    Line l;
+    while (r.nextRaw(l.text, l.raw, l.readable)) {
+        if (l.readable)
+            l.raw.clear();
+        lines.push_back(l);
+    }
     return !r.error();
+}
+
+bool writeLines(const std::string &path, const std::vector<Line> &lines) {
+    // A file the user made read-only stays as it is.
+    if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
+        return false;
+    text::TextWriter w;
+    if (w.open(path))
+        return false;
+    for (const Line &l : lines) {
+        if (l.readable)
+            w.writeLine(l.text);
+        else {
+            w.writeBytes(l.raw);
+            w.writeBytes(kCrLf);
+        }
+    }
+    return !w.close();
+}
+
+// A value is one line: line breaks that reached it (typed or pasted) are dropped.
+std::string oneLine(const std::string &value) {
+    std::string out;
+    out.reserve(value.size());
+    for (char c : value)
+        if (c != '\r' && c != '\n')
+            out.push_back(c);
+    return out;
 }
 
 // Cuts a value to at most kValueBytes bytes of its GBK form, at a character boundary.
@@ -91,11 +130,14 @@ std::string cutValue(const std::string &value) {
 
 std::string readString(const std::string &path, const std::string &section,
                        const std::string &key) {
-    std::vector<std::string> lines;
+    std::vector<Line> lines;
     if (!readLines(path, lines))
         return std::string();
     bool inSection = false;
-    for (const auto &line : lines) {
+    for (const auto &l : lines) {
+        if (!l.readable)
+            continue;
+        const std::string &line = l.text;
         if (auto s = sectionOf(line)) {
             if (inSection)
                 break; // the first section of that name is the one that counts
@@ -109,55 +151,58 @@ std::string readString(const std::string &path, const std::string &section,
     return std::string();
 }
 
+std::vector<std::string> sectionNames(const std::string &path) {
+    std::vector<Line> lines;
+    std::vector<std::string> names;
+    readLines(path, lines);
+    for (const auto &l : lines)
+        if (auto s = l.readable ? sectionOf(l.text) : std::nullopt)
+            names.push_back(*s);
+    return names;
+}
+
 bool replaceFile(const std::string &path, const std::string &content) {
-    // A file the user made read-only stays as it is.
-    if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
-        return false;
-    std::string tmp = path + ".tmp" + std::to_string(getpid());
-    text::TextWriter w;
-    if (w.open(tmp))
-        return false;
-    w.write(content);
-    if (w.close()) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    std::vector<Line> lines;
+    text::LineSplitter split(content);
+    std::string_view piece;
+    while (split.next(piece))
+        lines.push_back(Line{std::string(piece), std::string(), true});
+    return writeLines(path, lines);
 }
 
 bool writeString(const std::string &path, const std::string &section, const std::string &key,
                  const std::string &value) {
-    std::vector<std::string> lines;
+    std::vector<Line> lines;
     bool exists = access(path.c_str(), F_OK) == 0;
     if (exists && !readLines(path, lines))
         return false; // unreadable: never replace what we could not read
-    const std::string entry = key + "=" + value;
+    const std::string entry = oneLine(key) + "=" + oneLine(value);
+    auto sectionAt = [&](size_t i) {
+        return lines[i].readable ? sectionOf(lines[i].text) : std::nullopt;
+    };
 
     size_t sectionLine = lines.size();
     for (size_t i = 0; i < lines.size(); ++i) {
-        auto s = sectionOf(lines[i]);
+        auto s = sectionAt(i);
         if (s && equalsIgnoringCase(*s, section)) {
             sectionLine = i;
             break;
         }
     }
+    const Line entryLine{entry, std::string(), true};
     if (sectionLine == lines.size()) {
-        lines.push_back("[" + section + "]");
-        lines.push_back(entry);
+        lines.push_back(Line{"[" + section + "]", std::string(), true});
+        lines.push_back(entryLine);
     } else {
         size_t lastKey = sectionLine;
         bool replaced = false;
         for (size_t i = sectionLine + 1; i < lines.size(); ++i) {
-            if (sectionOf(lines[i]))
+            if (sectionAt(i))
                 break;
             std::string k, v;
-            if (keyOf(lines[i], k, v)) {
+            if (lines[i].readable && keyOf(lines[i].text, k, v)) {
                 if (equalsIgnoringCase(k, key)) {
-                    lines[i] = entry;
+                    lines[i] = entryLine;
                     replaced = true;
                     break;
                 }
@@ -165,14 +210,9 @@ bool writeString(const std::string &path, const std::string &section, const std:
             }
         }
         if (!replaced)
-            lines.insert(lines.begin() + static_cast<long>(lastKey) + 1, entry);
+            lines.insert(lines.begin() + static_cast<long>(lastKey) + 1, entryLine);
     }
-    std::string content;
-    for (const auto &l : lines) {
-        content += l;
-        content += kCrLf;
-    }
-    return replaceFile(path, content);
+    return writeLines(path, lines);
 }
 
 std::optional<Message> AccessIniKey(const std::string &programDir, const std::string &fileName,
@@ -232,7 +272,7 @@ std::optional<Message> AccessIniKey(const std::string &programDir, const std::st
         if (inSection && !t.empty() && t[0] == '[') {
             inSection = false;
         } else if (inSection) {
-            out = t.compare(0, key.size(), key) == 0 ? key + "=" + value : t;
+            out = t.compare(0, key.size(), key) == 0 ? key + "=" + oneLine(value) : t;
         } else if (t == header) {
             inSection = true;
         }

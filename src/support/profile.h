@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace gridvane::profile {
 
@@ -19,6 +20,9 @@ inline constexpr size_t kValueBytes = 143;
 
 // The value of `key` in `section` of the file, or "" when the file, section or key is missing.
 std::string readString(const std::string &path, const std::string &section, const std::string &key);
+
+// The names of the file's sections in order (empty when the file cannot be read).
+std::vector<std::string> sectionNames(const std::string &path);
 
 // Sets `key` in `section` to `value`. Returns false when the file could not be written.
 bool writeString(const std::string &path, const std::string &section, const std::string &key,

@@ -3,6 +3,8 @@
 #include "support/utf8.h"
 
 #include <cerrno>
+#include <algorithm>
+#include <vector>
 #include <cstring>
 #include <iconv.h>
 
@@ -75,31 +77,21 @@ void GbkCodec::toGbk(std::string_view utf8, std::string &out) {
         out.assign(utf8);
         return;
     }
+    // GB18030 writes every character GBK holds with GBK's own two bytes, and everything else
+    // in its four-byte forms; the one exception, the euro sign (GBK 0x80), gets GB18030's A2 E3,
+    // which reads back. Invalid UTF-8 bytes become '?'.
     const char *in = utf8.data();
     size_t left = utf8.size();
     while (left > 0) {
-        // Without a GBK converter every character goes through GB18030 one by one.
-        if (valid(m_toGbk) && convertAll(m_toGbk, in, left, out))
+        if (valid(m_toGb18030) && convertAll(m_toGb18030, in, left, out))
             break;
-        // One character GBK cannot hold: take it alone through GB18030.
-        size_t len = 1;
-        unsigned char c = static_cast<unsigned char>(*in);
-        if (c >= 0xF0)
-            len = 4;
-        else if (c >= 0xE0)
-            len = 3;
-        else if (c >= 0xC0)
-            len = 2;
-        if (len > left)
-            len = left;
-        const char *one = in;
-        size_t oneLeft = len;
-        if (!valid(m_toGb18030) || !convertAll(m_toGb18030, one, oneLeft, out)) {
-            out.push_back('?');
-            len = 1;
+        out.push_back('?');
+        ++in;
+        --left;
+        while (left > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80) {
+            ++in;
+            --left;
         }
-        in += len;
-        left -= len;
     }
 }
 
@@ -109,44 +101,156 @@ bool GbkCodec::fromGbk(std::string_view bytes, std::string &out) {
         out.assign(bytes);
         return true;
     }
+    // GB18030 reads every GBK file the same; GBK's own converter still reads the lone 0x80
+    // (euro sign) of older files.
     const char *in = bytes.data();
     size_t left = bytes.size();
-    while (left > 0) {
-        if (valid(m_fromGbk) && convertAll(m_fromGbk, in, left, out))
-            return true;
-        // Maybe a four-byte GB18030 sequence: try it alone.
-        size_t len = left < 4 ? left : 4;
-        const char *one = in;
-        size_t oneLeft = len;
-        std::string piece;
-        if (!valid(m_fromGb18030) || !convertAll(m_fromGb18030, one, oneLeft, piece))
-            return false;
-        out += piece;
-        in += len;
-        left -= len;
+    if (valid(m_fromGb18030) && convertAll(m_fromGb18030, in, left, out))
+        return true;
+    out.clear();
+    in = bytes.data();
+    left = bytes.size();
+    return valid(m_fromGbk) && convertAll(m_fromGbk, in, left, out);
+}
+
+namespace {
+// Whether a character belongs to GB2312, the common set of Chinese characters and symbols (its
+// GBK form is two bytes, lead A1..F7, trail A1..FE). A table of the BMP, made once.
+bool inGb2312(char32_t u) {
+    static const std::vector<bool> table = [] {
+        std::vector<bool> t(0x10000, false);
+        iconv_t cd = iconv_open("GBK", "UTF-8");
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            return t;
+        for (char32_t c = 0x80; c < 0x10000; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            std::string in;
+            utf8::append(in, c);
+            char out[8];
+            char *ip = in.data(), *op = out;
+            size_t il = in.size(), ol = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && op - out == 2) {
+                unsigned char lead = static_cast<unsigned char>(out[0]);
+                unsigned char trail = static_cast<unsigned char>(out[1]);
+                t[c] = lead >= 0xA1 && lead <= 0xF7 && trail >= 0xA1 && trail <= 0xFE;
+            }
+        }
+        iconv_close(cd);
+        return t;
+    }();
+    return u < 0x10000 && table[u];
+}
+
+// Whether two bytes are the GBK form of a GB2312 character (assigned, not the private area).
+bool gb2312Pair(unsigned char lead, unsigned char trail) {
+    static const std::vector<bool> table = [] {
+        std::vector<bool> t(94 * 94, false);
+        iconv_t cd = iconv_open("UTF-8", "GBK");
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            return t;
+        for (int l = 0; l < 94; ++l)
+            for (int r = 0; r < 94; ++r) {
+                char in[2] = {static_cast<char>(0xA1 + l), static_cast<char>(0xA1 + r)};
+                char out[8];
+                char *ip = in, *op = out;
+                size_t il = 2, ol = sizeof out;
+                iconv(cd, nullptr, nullptr, nullptr, nullptr);
+                if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1))
+                    continue;
+                char32_t u = utf8::decode(std::string(out, op)).at(0);
+                t[static_cast<size_t>(l * 94 + r)] = !(u >= 0xE000 && u <= 0xF8FF);
+            }
+        iconv_close(cd);
+        return t;
+    }();
+    if (lead < 0xA1 || lead > 0xFE || trail < 0xA1 || trail > 0xFE)
+        return false;
+    return table[static_cast<size_t>((lead - 0xA1) * 94 + (trail - 0xA1))];
+}
+} // namespace
+
+void EncodingDetector::feedByte(unsigned char c) {
+    // UTF-8: validity, and the CJK unified ideographs U+4E00..U+9FFF it would give.
+    if (m_utf8Valid) {
+        if (m_utf8Need == 0) {
+            if (c < 0x80) {
+            } else if (c >= 0xC2 && c <= 0xDF) {
+                m_utf8Need = 1, m_utf8Code = c & 0x1F, m_utf8Length = 2;
+            } else if (c >= 0xE0 && c <= 0xEF) {
+                m_utf8Need = 2, m_utf8Code = c & 0x0F, m_utf8Length = 3;
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                m_utf8Need = 3, m_utf8Code = c & 0x07, m_utf8Length = 4;
+            } else {
+                m_utf8Valid = false;
+            }
+        } else if ((c & 0xC0) != 0x80) {
+            m_utf8Valid = false;
+        } else {
+            m_utf8Code = (m_utf8Code << 6) | (c & 0x3F);
+            if (--m_utf8Need == 0) {
+                const char32_t u = m_utf8Code;
+                const bool overlong = (m_utf8Length == 3 && u < 0x800) ||
+                                      (m_utf8Length == 4 && u < 0x10000);
+                if (overlong || (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF)
+                    m_utf8Valid = false;
+                else
+                    m_utf8Score += inGb2312(u) ? 1 : -1;
+            }
+        }
     }
-    return true;
+    // GB18030 structure, and the GB2312 hanzi (lead B0..F7, trail A1..FE) it would give.
+    switch (m_gbState) {
+    case 0:
+        if (c >= 0x81 && c <= 0xFE) {
+            m_gbLead = c;
+            m_gbState = 1;
+        }
+        break;
+    case 1:
+        if (c >= 0x30 && c <= 0x39) {
+            m_gbState = 2;
+            --m_gbScore;
+        } else {
+            m_gbScore += gb2312Pair(m_gbLead, c) ? 1 : -1;
+            m_gbState = 0;
+        }
+        break;
+    case 2:
+        m_gbState = 3;
+        break;
+    default:
+        m_gbState = 0;
+        break;
+    }
+}
+
+void EncodingDetector::feed(std::string_view bytes) {
+    for (char ch : bytes) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (m_seen < 3) {
+            m_head[m_seen] = c;
+            if (m_seen == 2 && m_head[0] == 0xEF && m_head[1] == 0xBB && m_head[2] == 0xBF)
+                m_bom = true;
+        }
+        ++m_seen;
+        feedByte(c);
+    }
+}
+
+Encoding EncodingDetector::result() const {
+    if (m_bom)
+        return Encoding::Utf8;
+    const bool utf8Whole = m_utf8Valid && m_utf8Need == 0;
+    return utf8Whole && m_utf8Score > m_gbScore ? Encoding::Utf8 : Encoding::Gbk;
 }
 
 Encoding detectEncoding(std::string_view bytes, size_t &skip) {
-    skip = 0;
-    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
-        static_cast<unsigned char>(bytes[1]) == 0xBB &&
-        static_cast<unsigned char>(bytes[2]) == 0xBF) {
-        skip = 3;
-        return Encoding::Utf8;
-    }
-    if (utf8::isAscii(bytes) || !utf8::isValid(bytes))
-        return Encoding::Gbk;
-    // Valid UTF-8. Chinese in UTF-8 takes three bytes a character; GBK text made only of pairs
-    // such as CD BC (图) can pass for two-byte UTF-8 (Greek, Cyrillic). Such a file is read as
-    // GBK when it is valid GBK too.
-    for (unsigned char c : bytes)
-        if (c >= 0xE0)
-            return Encoding::Utf8;
-    GbkCodec codec;
-    std::string decoded;
-    return codec.fromGbk(bytes, decoded) ? Encoding::Gbk : Encoding::Utf8;
+    EncodingDetector d;
+    d.feed(bytes);
+    skip = d.skip();
+    return d.result();
 }
 
 std::optional<IoError> readFileBytes(const std::string &path, std::string &bytes) {
@@ -185,28 +289,133 @@ bool LineSplitter::next(std::string_view &line) {
     return true;
 }
 
+TextReader::~TextReader() {
+    if (m_file)
+        std::fclose(m_file);
+}
+
 std::optional<IoError> TextReader::open(const std::string &path) {
+    if (m_file)
+        std::fclose(m_file);
     m_path = path;
     m_lineNumber = 0;
     m_error.reset();
-    if (auto err = readFileBytes(path, m_bytes))
-        return err;
-    size_t skip = 0;
-    m_encoding = detectEncoding(m_bytes, skip);
-    m_lines = LineSplitter(std::string_view(m_bytes).substr(skip));
+    m_buf.clear();
+    m_pos = 0;
+    m_eof = false;
+    m_size = 0;
+    errno = 0;
+    m_file = std::fopen(path.c_str(), "rb");
+    if (!m_file)
+        return ioErrorFromErrno(errno, path);
+    // The first pass decides the encoding for the whole file.
+    EncodingDetector detector;
+    std::string chunk(size_t(1) << 16, '\0');
+    size_t n;
+    while ((n = std::fread(chunk.data(), 1, chunk.size(), m_file)) > 0) {
+        m_size += n;
+        detector.feed(std::string_view(chunk.data(), n));
+    }
+    if (std::ferror(m_file) || std::fseek(m_file, 0, SEEK_SET) != 0) {
+        int err = errno ? errno : EIO;
+        std::fclose(m_file);
+        m_file = nullptr;
+        return ioErrorFromErrno(err, path);
+    }
+    m_encoding = detector.result();
+    if (detector.skip()) {
+        char bom[3];
+        if (std::fread(bom, 1, 3, m_file) != 3) {
+            std::fclose(m_file);
+            m_file = nullptr;
+            return ioErrorFromErrno(EIO, path);
+        }
+    }
     return std::nullopt;
 }
 
-bool TextReader::next(std::string &line) {
-    std::string_view raw;
-    if (m_error || !m_lines.next(raw))
+bool TextReader::fill() {
+    if (m_eof || !m_file)
         return false;
-    ++m_lineNumber;
+    if (m_pos > 0) {
+        m_buf.erase(0, m_pos);
+        m_pos = 0;
+    }
+    const size_t old = m_buf.size();
+    m_buf.resize(old + (size_t(1) << 16));
+    size_t n = std::fread(m_buf.data() + old, 1, size_t(1) << 16, m_file);
+    m_buf.resize(old + n);
+    if (n == 0) {
+        m_eof = true;
+        if (std::ferror(m_file))
+            m_error = ioErrorFromErrno(errno ? errno : EIO, m_path);
+        return false;
+    }
+    return true;
+}
+
+bool TextReader::rawLine(std::string &raw) {
+    if (m_error)
+        return false;
+    size_t scanned = 0; // bytes after m_pos known to hold no line break
+    for (;;) {
+        size_t i = m_pos + scanned;
+        while (i < m_buf.size() && m_buf[i] != '\r' && m_buf[i] != '\n')
+            ++i;
+        scanned = i - m_pos;
+        // A CR at the end of what is buffered may be the first half of a CR LF: read on first.
+        const bool crAtEnd = i < m_buf.size() && m_buf[i] == '\r' && i + 1 == m_buf.size();
+        if (scanned > kLongestLine) {
+            m_error = IoError{2002, "第" + std::to_string(m_lineNumber + 1) + "行太长（超过 " +
+                                        std::to_string(kLongestLine) + " 字节）：" + m_path};
+            return false;
+        }
+        if (i < m_buf.size() && !(crAtEnd && !m_eof)) {
+            raw.assign(m_buf, m_pos, i - m_pos);
+            size_t end = i + 1;
+            if (m_buf[i] == '\r' && end < m_buf.size() && m_buf[end] == '\n')
+                ++end;
+            m_pos = end;
+            ++m_lineNumber;
+            return true;
+        }
+        if (!fill()) {
+            if (m_error)
+                return false;
+            if (crAtEnd)
+                continue; // the end of the file: the CR ends the line by itself
+            if (m_pos >= m_buf.size())
+                return false;
+            // The last line, without a line break.
+            raw.assign(m_buf, m_pos, std::string::npos);
+            m_pos = m_buf.size();
+            ++m_lineNumber;
+            return true;
+        }
+    }
+}
+
+bool TextReader::nextRaw(std::string &line, std::string &raw, bool &decoded) {
+    if (!rawLine(raw))
+        return false;
+    decoded = true;
     if (m_encoding == Encoding::Utf8 || utf8::isAscii(raw)) {
-        line.assign(raw);
+        line = raw;
         return true;
     }
     if (!m_codec.fromGbk(raw, line)) {
+        line.clear();
+        decoded = false;
+    }
+    return true;
+}
+
+bool TextReader::next(std::string &line) {
+    std::string raw;
+    bool decoded = false;
+    if (!nextRaw(line, raw, decoded))
+        return false;
+    if (!decoded) {
         m_error = IoError{2001, "第" + std::to_string(m_lineNumber) +
                                     "行含有不是 GBK 编码的字节：" + m_path};
         return false;
@@ -223,11 +432,16 @@ std::optional<IoError> TextWriter::open(const std::string &path) {
     m_path = path;
     m_error.reset();
     m_buffer.clear();
-    errno = 0;
-    m_file = std::fopen(path.c_str(), "wb");
-    if (!m_file)
-        return ioErrorFromErrno(errno, path);
+    if (int err = m_out.open(path))
+        return ioErrorFromErrno(err, path);
+    m_file = m_out.file();
     return std::nullopt;
+}
+
+void TextWriter::abandon() {
+    m_out.abandon();
+    m_file = nullptr;
+    m_buffer.clear();
 }
 
 void TextWriter::flushBuffer() {
@@ -254,6 +468,14 @@ void TextWriter::write(std::string_view utf8) {
         flushBuffer();
 }
 
+void TextWriter::writeBytes(std::string_view bytes) {
+    if (!m_file)
+        return;
+    m_buffer.append(bytes);
+    if (m_buffer.size() >= (1 << 16))
+        flushBuffer();
+}
+
 void TextWriter::writeLine(std::string_view utf8) {
     write(utf8);
     if (m_file)
@@ -264,10 +486,13 @@ std::optional<IoError> TextWriter::close() {
     if (!m_file)
         return m_error;
     flushBuffer();
-    errno = 0;
-    if (std::fclose(m_file) != 0 && !m_error)
-        m_error = ioErrorFromErrno(errno == 0 ? EIO : errno, m_path);
     m_file = nullptr;
+    if (m_error) {
+        m_out.abandon();
+        return m_error;
+    }
+    if (int err = m_out.commit())
+        m_error = ioErrorFromErrno(err, m_path);
     return m_error;
 }
 

@@ -7,6 +7,8 @@
 // Inside the program all text is UTF-8.
 #pragma once
 
+#include "support/durable_file.h"
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -54,7 +56,40 @@ private:
 
 enum class Encoding { Gbk, Utf8 };
 
-// Decides how a file's bytes are to be read; `skip` receives the length of a byte-order mark.
+// Decides how a file's bytes are to be read, once for the whole file, from its bytes fed in
+// pieces of any size:
+//  - a UTF-8 byte-order mark: UTF-8 (the mark is skipped);
+//  - otherwise GB18030 (GBK and its superset, what the program writes), unless the bytes are
+//    valid UTF-8 and that reading scores higher. Each reading scores one for every character of
+//    the common set GB2312 it gives and loses one for every other non-ASCII character. Chinese
+//    in UTF-8 read as GB18030 breaks into uncommon pairs; GBK that happens to be valid UTF-8
+//    ("绯巇" = E7 B3 8E 64, as UTF-8 "糎d") gives uncommon characters as UTF-8. A tie goes to
+//    GB18030.
+class EncodingDetector {
+public:
+    void feed(std::string_view bytes);
+    Encoding result() const;
+    // Length of the byte-order mark at the start (0 or 3).
+    size_t skip() const { return m_bom ? 3 : 0; }
+
+private:
+    void feedByte(unsigned char c);
+    size_t m_seen = 0;
+    unsigned char m_head[3] = {0, 0, 0};
+    bool m_bom = false;
+    // UTF-8 reading
+    bool m_utf8Valid = true;
+    int m_utf8Need = 0;
+    char32_t m_utf8Code = 0;
+    int m_utf8Length = 0;
+    long long m_utf8Score = 0;
+    // GB18030 reading
+    int m_gbState = 0; // 0 between characters; 1 after a lead byte; 2, 3 inside a 4-byte form
+    unsigned char m_gbLead = 0;
+    long long m_gbScore = 0;
+};
+
+// Decides for bytes held whole; `skip` receives the length of a byte-order mark.
 Encoding detectEncoding(std::string_view bytes, size_t &skip);
 
 // Reads a whole file. Returns the error when it cannot be read.
@@ -72,27 +107,47 @@ private:
     size_t m_pos = 0;
 };
 
-// Reads a text file line by line as UTF-8.
+// Longest line a text file may have: sheet-number and settings lines are short, and a line
+// beyond this is refused rather than held in memory whole.
+inline constexpr size_t kLongestLine = size_t(1) << 20;
+
+// Reads a text file line by line as UTF-8, in memory bounded by the longest line. The encoding
+// is decided once for the whole file before the first line (EncodingDetector). The settings
+// file goes through the same rule safely: its own keys are GBK Chinese, which is never valid
+// UTF-8, so a file that holds them always reads as GB18030.
 class TextReader {
 public:
+    ~TextReader();
     std::optional<IoError> open(const std::string &path);
-    // Next line as UTF-8. Returns false at the end, or on bytes that are not valid text, in which
-    // case error() tells which line.
+    // Next line as UTF-8. Returns false at the end, or on bytes that are not valid text or a
+    // line that is too long, in which case error() tells which line.
     bool next(std::string &line);
+    // Next line, its bytes as they stand in the file too. Returns false only at the end or on a
+    // read failure or a line that is too long (error() set); a line whose bytes cannot be
+    // decoded gives true with `decoded` false and `line` empty.
+    bool nextRaw(std::string &line, std::string &raw, bool &decoded);
     const std::optional<IoError> &error() const { return m_error; }
-    size_t size() const { return m_bytes.size(); }
+    // The file's size in bytes.
+    size_t size() const { return m_size; }
 
 private:
+    bool fill();
+    bool rawLine(std::string &raw);
+    std::FILE *m_file = nullptr;
     std::string m_path;
-    std::string m_bytes;
+    std::string m_buf;
+    size_t m_pos = 0;
+    bool m_eof = false;
+    size_t m_size = 0;
     Encoding m_encoding = Encoding::Gbk;
-    LineSplitter m_lines{std::string_view()};
     size_t m_lineNumber = 0;
     std::optional<IoError> m_error;
     GbkCodec m_codec;
 };
 
-// Writes a text file in GBK with CR LF line ends, buffered.
+// Writes a text file in GBK with CR LF line ends, buffered. The file replaces its target only
+// when close() succeeds (written beside it, synced, renamed): a failed or abandoned write leaves
+// the old file, or none, never half a file.
 class TextWriter {
 public:
     TextWriter() = default;
@@ -105,12 +160,17 @@ public:
     void writeLine(std::string_view utf8);
     // Writes text whose line breaks are already CR LF.
     void write(std::string_view utf8);
+    // Writes bytes as they are (a line kept from a file that could not be decoded).
+    void writeBytes(std::string_view bytes);
     std::optional<IoError> close();
+    // Drops what was written; the target stays as it was.
+    void abandon();
     bool isOpen() const { return m_file != nullptr; }
     const std::optional<IoError> &error() const { return m_error; }
 
 private:
     void flushBuffer();
+    durable::ReplacingFile m_out;
     std::FILE *m_file = nullptr;
     std::string m_path;
     std::string m_buffer;

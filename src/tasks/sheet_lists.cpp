@@ -15,8 +15,11 @@ namespace {
 Message cornerError(const char *text) {
     return Message{text, "", MessageIcon::Critical, MessageButtons::Ok};
 }
+// A corner whose whole degrees exceed 180 is refused, for the latitude as for the longitude.
+// Compared on the value itself, so that NaN, infinities and values beyond any integer are
+// refused as well instead of reaching the walk.
 bool beyond180(double v) {
-    return SplitLB(v).degrees > 180;
+    return !(v < 181.0 * 3600.0);
 }
 
 // The 32-bit count estimate from two factors; clamped so that a wild input cannot overflow.

@@ -191,7 +191,7 @@ private slots:
         QFETCH(QByteArray, value);
         QFETCH(int, page);
         Fixture fx;
-        writeAll(fx.ini(), "[GridvaneProfessional]\r\nSelectCard=" + value + "\r\n");
+        writeAll(fx.ini(), "[GridvaneProfessional]\r\nSelectCard=" + value + "\r\nVer=1.30\r\n");
         QVERIFY(fx.make().startUp());
         QCOMPARE(fx.window->currentPage(), page);
         QVERIFY(gbkLines(fx.ini()).at(1) == "SelectCard=" + std::to_string(page));

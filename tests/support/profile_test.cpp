@@ -72,10 +72,35 @@ TEST(Profile, ReadOnlyAndUnreadableFilesAreNeverReplaced) {
         EXPECT_FALSE(profile::writeString(f, "S", "k", "2"));
         EXPECT_EQ(readBytes(f), "[S]\r\nk=1\r\n");
     }
+}
+
+TEST(Profile, ADamagedFileStaysUsableAndKeepsItsUnreadableLines) {
+    TempDir dir;
     const std::string bad = dir.file("bad.ini");
-    writeBytes(bad, "[S]\r\nk=\xFF\xFF\r\n");
-    EXPECT_FALSE(profile::writeString(bad, "S", "k", "2"));
-    EXPECT_EQ(readBytes(bad), "[S]\r\nk=\xFF\xFF\r\n");
+    writeBytes(bad, "[S]\r\nk=\xFF\xFF\r\nj=1\r\n[T]\r\nm=\xC4\xFA\r\n");
+    EXPECT_EQ(profile::readString(bad, "S", "j"), "1");
+    EXPECT_EQ(profile::readString(bad, "T", "m"), "您");
+    EXPECT_EQ(profile::readString(bad, "S", "k"), "");
+    EXPECT_TRUE(profile::writeString(bad, "S", "j", "2"));
+    EXPECT_EQ(readBytes(bad), "[S]\r\nk=\xFF\xFF\r\nj=2\r\n[T]\r\nm=\xC4\xFA\r\n");
+    EXPECT_TRUE(profile::writeString(bad, "S", "k", "3"));
+    EXPECT_EQ(profile::readString(bad, "S", "k"), "3");
+    EXPECT_NE(readBytes(bad).find("k=\xFF\xFF\r\n"), std::string::npos);
+}
+
+TEST(Profile, EveryCharacterWrittenReadsBackAndLineBreaksNeverEnterAValue) {
+    TempDir dir;
+    const std::string f = dir.file("g.ini");
+    // Outside GBK (four-byte GB18030 forms), the euro sign, and GBK that is valid UTF-8 too.
+    for (const char *value : {"\u1E3F", "\uD55C\uAE00", "\u01F9 图", "\u20AC", "绯巇", "😀"}) {
+        ASSERT_TRUE(profile::writeString(f, "S", "k", value)) << value;
+        EXPECT_EQ(profile::readString(f, "S", "k"), value);
+        EXPECT_TRUE(profile::writeString(f, "S", "other", "x")) << value;
+        EXPECT_EQ(profile::readString(f, "S", "k"), value);
+    }
+    ASSERT_TRUE(profile::writeString(f, "S", "k", "116\r\n12\n"));
+    EXPECT_EQ(profile::readString(f, "S", "k"), "11612");
+    EXPECT_EQ(readBytes(f).find("116\r\n"), std::string::npos);
 }
 
 TEST(AccessIniKey, ReadModeKeepsBlanksAfterTheEqualsSign) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace gridvane::text;
 using gridvane::testing::readBytes;
@@ -105,4 +106,74 @@ TEST(TextFile, ResultFileIsTheTextAndOneMoreCrLf) {
     EXPECT_EQ(readBytes(dir.file("r.txt")), "a\r\nb\r\n\r\n");
     ASSERT_FALSE(writeResultFile(dir.file("s.txt"), "x\ny"));
     EXPECT_EQ(readBytes(dir.file("s.txt")), "x\r\ny\r\n");
+}
+
+TEST(TextFile, TheEncodingIsDecidedOnceForTheWholeFile) {
+    TempDir dir;
+    const struct {
+        const char *bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        // GBK "绯巇" is valid UTF-8 ("糎d") too; the common characters decide for GBK.
+        {"\xE7\xB3\x8E\x64\r\n", {"绯巇"}},
+        // A four-byte GB18030 form (U+01F9) beside GBK Chinese.
+        {"\xA8\xBF \xCD\xBC\r\n", {"\u01F9 图"}},
+        // UTF-8 Chinese without a byte-order mark, its first line ASCII.
+        {"K49\n经度纬度\n", {"K49", "经度纬度"}},
+        // One line valid in both readings, another only in GBK: GBK for both.
+        {"\xE7\xB3\x8E\x64\r\n\xCD\xBC\r\n", {"绯巇", "图"}},
+    };
+    for (const auto &c : cases) {
+        writeBytes(dir.file("e.txt"), c.bytes);
+        std::optional<IoError> err;
+        EXPECT_EQ(readAll(dir.file("e.txt"), &err), c.lines) << c.bytes;
+        EXPECT_FALSE(err) << c.bytes;
+    }
+}
+
+TEST(TextFile, WhatIsWrittenReadsBackForEveryCharacter) {
+    TempDir dir;
+    const std::vector<std::string> lines = {"\u1E3F", "\uD55C\uAE00", "\u01F9 图", "\u20AC",
+                                            "绯巇", "😀", "K49E024024"};
+    TextWriter w;
+    ASSERT_FALSE(w.open(dir.file("w.txt")));
+    for (const auto &l : lines)
+        w.writeLine(l);
+    ASSERT_FALSE(w.close());
+    EXPECT_EQ(readAll(dir.file("w.txt")), lines);
+}
+
+TEST(TextFile, LinesStreamAcrossBufferEdgesAndOverlongLinesAreRefused) {
+    TempDir dir;
+    // A CR LF split across the reader's 64 KiB pieces is one line break.
+    std::string bytes(65535, 'a');
+    bytes += "\r\nb\r";
+    writeBytes(dir.file("edge.txt"), bytes);
+    EXPECT_EQ(readAll(dir.file("edge.txt")),
+              (std::vector<std::string>{std::string(65535, 'a'), "b"}));
+
+    writeBytes(dir.file("long.txt"), "K49\r\n" + std::string(kLongestLine + 10, '1') + "\r\nK50\r\n");
+    std::optional<IoError> err;
+    EXPECT_EQ(readAll(dir.file("long.txt"), &err), (std::vector<std::string>{"K49"}));
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->number, 2002);
+    EXPECT_NE(err->description.find("第2行"), std::string::npos);
+}
+
+TEST(TextFile, AFailedWriteLeavesTheOldFile) {
+    TempDir dir;
+    writeBytes(dir.file("keep.txt"), "old\r\n");
+    TextWriter w;
+    ASSERT_FALSE(w.open(dir.file("keep.txt")));
+    w.writeLine("new");
+    w.abandon();
+    EXPECT_EQ(readBytes(dir.file("keep.txt")), "old\r\n");
+    // Nothing is left beside it.
+    int entries = 0;
+    for (const char *name : {"keep.txt"}) {
+        struct stat st;
+        entries += stat(dir.file(name).c_str(), &st) == 0;
+    }
+    EXPECT_EQ(entries, 1);
+    EXPECT_NE(access((dir.file("keep.txt") + ".tmp" + std::to_string(getpid())).c_str(), F_OK), 0);
 }

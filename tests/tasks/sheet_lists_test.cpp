@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 using namespace gridvane;
@@ -90,6 +91,12 @@ TEST(RegionList, CornerChecksInTheirOrder) {
         {0, 181 * d, 1, 1, "左下经纬度错误，请重新输入！"},
         {0, 0, -1, 1, "右上经纬度为负，请重新输入！"},
         {0, 0, 181 * d, 1, "右上经纬度错误，请重新输入！"},
+        // Values no degree field can hold, and NaN, are refused by the same checks.
+        {0, NAN, 1, 1, "左下经纬度错误，请重新输入！"},
+        {INFINITY, 0, 1, 1, "左下经纬度错误，请重新输入！"},
+        {0, 0, 1, NAN, "右上经纬度错误，请重新输入！"},
+        {0, 0, 1e20, 1, "右上经纬度错误，请重新输入！"},
+        {0, 0, 1, 1e20, "右上经纬度错误，请重新输入！"},
         {2, 0, 1, 1, "右边经度不能小于左边经度，请重新输入！"},
         {0, 2, 1, 1, "上边纬度不能小于下边纬度，请重新输入！"},
     };
