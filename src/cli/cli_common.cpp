@@ -170,6 +170,73 @@ std::optional<std::string> formatOption(const Args &args, const std::vector<std:
     return std::nullopt;
 }
 
+bool LineInput::fill() {
+    if (m_eof)
+        return false;
+    if (m_pos > 0) {
+        m_buf.erase(0, m_pos);
+        m_pos = 0;
+    }
+    const size_t old = m_buf.size();
+    m_buf.resize(old + (size_t(1) << 16));
+    size_t n = std::fread(m_buf.data() + old, 1, size_t(1) << 16, m_file);
+    m_buf.resize(old + n);
+    if (n == 0)
+        m_eof = true;
+    return n > 0;
+}
+
+LineInput::Result LineInput::next(std::string &line) {
+    bool tooLong = false;
+    for (;;) {
+        size_t nl = m_buf.find('\n', m_pos);
+        if (nl != std::string::npos || (m_eof && m_pos < m_buf.size())) {
+            size_t end = nl == std::string::npos ? m_buf.size() : nl;
+            ++m_lineNumber;
+            if (!tooLong) {
+                line.assign(m_buf, m_pos, end - m_pos);
+                if (!line.empty() && line.back() == '\r')
+                    line.pop_back();
+                if (m_lineNumber == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+                    line.erase(0, 3);
+            }
+            m_pos = nl == std::string::npos ? m_buf.size() : nl + 1;
+            return tooLong ? Result::TooLong : Result::Line;
+        }
+        if (m_buf.size() - m_pos > text::kLongestLine) {
+            tooLong = true; // drop what is held and read on to the line's end
+            m_pos = m_buf.size();
+        }
+        if (!fill()) {
+            if (std::ferror(m_file))
+                return Result::Error;
+            if (m_pos >= m_buf.size()) {
+                if (tooLong) {
+                    ++m_lineNumber;
+                    return Result::TooLong;
+                }
+                return Result::End;
+            }
+        }
+    }
+}
+
+void printTooLong(const std::string &prefix) {
+    std::cerr << prefix << "行太长（超过 " << text::kLongestLine << " 字节）\n";
+}
+
+std::optional<int> standardOutputFailed() {
+    std::cout.flush();
+    bool failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout);
+    if (!failed)
+        return std::nullopt;
+    int err = errno == 0 ? EIO : errno;
+    auto e = text::ioErrorFromErrno(err, "标准输出");
+    std::cerr << "发生" << legacy::numberText(e.number) << "号错误！（" << e.description
+              << "）\n";
+    return kUsage;
+}
+
 LineOutput::~LineOutput() {
     close();
 }
@@ -188,12 +255,11 @@ std::optional<std::string> LineOutput::open(const std::string &path, bool window
                    "）";
         return std::nullopt;
     }
-    errno = 0;
-    m_file = std::fopen(path.c_str(), "wb");
-    if (!m_file) {
-        auto err = text::ioErrorFromErrno(errno, path);
+    if (int e = m_replacing.open(path)) {
+        auto err = text::ioErrorFromErrno(e, path);
         return "发生" + legacy::numberText(err.number) + "号错误！（" + err.description + "）";
     }
+    m_file = m_replacing.file();
     return std::nullopt;
 }
 
@@ -221,13 +287,18 @@ std::optional<std::string> LineOutput::close() {
     }
     if (!m_file)
         return std::nullopt;
+    errno = 0;
     if (!m_buffer.empty())
         std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file);
     m_buffer.clear();
     bool failed = std::fflush(m_file) != 0 || std::ferror(m_file);
     int err = errno;
-    if (!m_stdout && std::fclose(m_file) != 0)
-        failed = true;
+    if (!m_stdout) {
+        if (failed)
+            m_replacing.abandon();
+        else if ((err = m_replacing.commit()) != 0)
+            failed = true;
+    }
     m_file = nullptr;
     if (failed) {
         auto e = text::ioErrorFromErrno(err == 0 ? EIO : err, m_stdout ? "标准输出" : m_path);

@@ -151,14 +151,25 @@ int runProject(int argc, char **argv, int first) {
         std::string raw, out;
         long long lineNumber = 0;
         bool rejected = false;
-        while (std::getline(std::cin, raw)) {
-            ++lineNumber;
-            if (!raw.empty() && raw.back() == '\r')
-                raw.pop_back();
+        LineInput input(stdin);
+        for (LineInput::Result got; (got = input.next(raw)) != LineInput::Result::End;) {
+            if (got == LineInput::Result::Error) {
+                std::cerr << "读标准输入出错\n";
+                return kUsage;
+            }
+            lineNumber = input.lineNumber();
+            std::string prefix = "第 " + std::to_string(lineNumber) + " 行：";
+            if (got == LineInput::Result::TooLong) {
+                printTooLong(prefix);
+                rejected = true;
+                std::cout << "-1\n";
+                continue;
+            }
+            if (!std::cout)
+                break; // the output is gone; main reports it
             auto fields = splitFields(raw);
             if (fields.empty())
                 continue;
-            std::string prefix = "第 " + std::to_string(lineNumber) + " 行：";
             double u = 0, v = 0;
             bool ok = fields.size() == 2;
             if (!ok) {

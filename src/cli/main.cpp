@@ -23,7 +23,24 @@ const char *const kUsageText = "用法：gridvane-cli 命令 [参数…]\n"
 
 } // namespace
 
+namespace {
+int runCommand(int argc, char **argv);
+} // namespace
+
 int main(int argc, char **argv) {
+    using namespace gridvane::cli;
+    int code = runCommand(argc, argv);
+    // Whatever went wrong writing to standard output (a full disk, a closed pipe) is reported,
+    // never taken for success.
+    if (code == kUsage)
+        return code; // already reported
+    if (auto failed = standardOutputFailed())
+        return *failed;
+    return code;
+}
+
+namespace {
+int runCommand(int argc, char **argv) {
     using namespace gridvane::cli;
     if (argc < 2) {
         std::cerr << kUsageText;
@@ -59,3 +76,4 @@ int main(int argc, char **argv) {
     std::cerr << "未知命令：" << command << '\n' << kUsageText;
     return kUsage;
 }
+} // namespace

@@ -9,7 +9,8 @@
 #include "tasks/batch_convert.h"
 #include "tasks/point_sheets.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
 #include <iostream>
 
 namespace gridvane::cli {
@@ -113,19 +114,26 @@ int runLocate(int argc, char **argv, int first) {
     if (args.positional.size() > 1)
         return usageError("最多一个输入文件", "locate");
 
-    std::ifstream file;
-    std::istream *in = &std::cin;
+    std::FILE *file = stdin;
     std::string path = args.positional.empty() ? "-" : args.positional[0];
     if (path != "-") {
-        file.open(path, std::ios::binary);
+        errno = 0;
+        file = std::fopen(path.c_str(), "rb");
         if (!file) {
             auto err = text::ioErrorFromErrno(errno, path);
             std::cerr << "发生" << err.number << "号错误！（" << err.description << "）\n";
             return kUsage;
         }
-        in = &file;
     }
     std::ios::sync_with_stdio(false);
+    LineInput input(file);
+    struct Closer {
+        std::FILE *f;
+        ~Closer() {
+            if (f != stdin)
+                std::fclose(f);
+        }
+    } closer{file};
 
     const bool old = args.has("--old");
     text::GbkCodec codec;
@@ -134,12 +142,20 @@ int runLocate(int argc, char **argv, int first) {
     long long lineNumber = 0;
     bool rejected = false;
     char number[10];
-    while (std::getline(*in, raw)) {
-        ++lineNumber;
-        if (!raw.empty() && raw.back() == '\r')
-            raw.pop_back();
-        if (lineNumber == 1 && raw.size() >= 3 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0)
-            raw.erase(0, 3);
+    for (LineInput::Result got; (got = input.next(raw)) != LineInput::Result::End;) {
+        if (got == LineInput::Result::Error) {
+            std::cerr << "读文件出错：" << path << '\n';
+            return kUsage;
+        }
+        if (!std::cout)
+            break; // the output is gone; main reports it
+        lineNumber = input.lineNumber();
+        if (got == LineInput::Result::TooLong) {
+            printTooLong("第 " + std::to_string(lineNumber) + " 行：");
+            std::cout << "-1\n";
+            rejected = true;
+            continue;
+        }
         line = inputLineToUtf8(raw, codec);
         // Split at runs of blanks, TABs and commas.
         size_t count = 0, i = 0;
@@ -201,10 +217,6 @@ int runLocate(int argc, char **argv, int first) {
         out += '\n';
         std::cout << out;
     }
-    if (in == &file && file.bad()) {
-        std::cerr << "读文件出错：" << path << '\n';
-        return kUsage;
-    }
     std::cout.flush();
     return rejected ? kRejected : kOk;
 }
@@ -263,15 +275,25 @@ int runConvert(int argc, char **argv, int first) {
         std::ios::sync_with_stdio(false);
         text::GbkCodec codec;
         std::string raw;
-        long long lineNumber = 0;
-        while (std::getline(std::cin, raw)) {
-            ++lineNumber;
-            if (!raw.empty() && raw.back() == '\r')
-                raw.pop_back();
+        LineInput input(stdin);
+        for (LineInput::Result got; (got = input.next(raw)) != LineInput::Result::End;) {
+            if (got == LineInput::Result::Error) {
+                std::cerr << "读标准输入出错\n";
+                return kUsage;
+            }
+            if (!std::cout)
+                break; // the output is gone; main reports it
+            const std::string prefix = "第 " + std::to_string(input.lineNumber()) + " 行：";
+            if (got == LineInput::Result::TooLong) {
+                printTooLong(prefix);
+                std::cout << "-1\n";
+                rejected = true;
+                continue;
+            }
             auto number = sheetNumberOfLine(inputLineToUtf8(raw, codec));
             if (!number)
                 continue;
-            convertOne(*number, "第 " + std::to_string(lineNumber) + " 行：");
+            convertOne(*number, prefix);
         }
     } else {
         if (args.positional.empty())

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <sstream>
+#include <dirent.h>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
@@ -31,13 +32,16 @@ std::string quote(const std::string &s) {
     return q + "'";
 }
 
-Result cli(const std::vector<std::string> &args, const std::string &input = "") {
+// Runs the tool; `stdoutPath` replaces the captured standard output (e.g. /dev/full).
+Result cli(const std::vector<std::string> &args, const std::string &input = "",
+           const std::string &stdoutPath = "") {
     TempDir dir;
     writeBytes(dir.file("in"), input);
     std::string cmd = GRIDVANE_CLI;
     for (const auto &a : args)
         cmd += " " + quote(a);
-    cmd += " <" + dir.file("in") + " >" + dir.file("out") + " 2>" + dir.file("err");
+    cmd += " <" + dir.file("in") + " >" + (stdoutPath.empty() ? dir.file("out") : stdoutPath) +
+           " 2>" + dir.file("err");
     int status = std::system(cmd.c_str());
     Result r;
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -356,4 +360,87 @@ TEST(CliEllipsoids, List) {
     EXPECT_NE(r.out.find("2\t1980西安坐标系\t6378140\t3.35281317789691E-03\n"), std::string::npos);
     EXPECT_NE(r.out.find("12\t1973史密松天文台SAO -Ⅲ\t6378140\t"), std::string::npos);
     EXPECT_NE(r.out.find("18\t新的椭球参数[自定义]\t\t\n"), std::string::npos);
+}
+
+TEST(CliOutput, AFailedWriteToStandardOutputIsReportedWithExit2) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"point", "116", "24"},
+        {"convert", "K49"},
+        {"project", "116", "24"},
+        {"params", "K49"},
+        {"neighbours", "K49E001001"},
+        {"ellipsoids"},
+        {"region", "116", "39", "117", "40", "--scale", "100000"},
+        {"locate", "--scale", "50000"},
+        {"convert", "-"},
+        {"project", "-"},
+    };
+    for (const auto &c : commands) {
+        Result r = cli(c, "116 24\nK49\n", "/dev/full");
+        EXPECT_EQ(r.code, 2) << c[0];
+        EXPECT_NE(r.err.find("61号错误"), std::string::npos) << c[0] << ": " << r.err;
+    }
+}
+
+TEST(CliOutput, OutputFilesAreReplacedWholeWithNothingLeftBeside) {
+    TempDir dir;
+    writeBytes(dir.file("list.txt"), "old\r\n");
+    // A folder where the file should go: the write fails before anything is replaced.
+    Result r = cli({"region", "116", "39", "117", "40", "--scale", "100000", "-o",
+                    dir.file("no/list.txt")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("list.txt"), std::string::npos);
+    r = cli({"region", "116", "39", "117", "40", "--scale", "100000", "-o", dir.file("list.txt")});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(readBytes(dir.file("list.txt")).substr(0, 2), "\xBE\xAD"); // GBK header
+    int entries = 0;
+    if (DIR *d = opendir(dir.path().c_str())) {
+        while (dirent *e = readdir(d))
+            entries += e->d_name[0] != '.';
+        closedir(d);
+    }
+    EXPECT_EQ(entries, 1); // list.txt alone: no temporary file left
+}
+
+TEST(CliInput, AnOverlongLineIsRefusedAndTheRestGoesOn) {
+    const std::string longLine(3u << 20, '1');
+    Result r = cli({"project", "-"}, "118 40\n" + longLine + " 1\n118 40\n");
+    EXPECT_EQ(r.code, 1);
+    std::istringstream lines(r.out);
+    std::string a, b, c;
+    std::getline(lines, a);
+    std::getline(lines, b);
+    std::getline(lines, c);
+    EXPECT_EQ(b, "-1");
+    EXPECT_EQ(a, c);
+    EXPECT_NE(r.err.find("第 2 行：行太长"), std::string::npos);
+    r = cli({"locate", "--scale", "50000"}, longLine + "\n116 24\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out.substr(0, 3), "-1\n");
+}
+
+TEST(CliInput, BadCoordinatesAndScalesAreRefusedBeforeAnyWork) {
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        const char *err;
+    } cases[] = {
+        {{"region", "0", "0", "99999999999999999999", "1", "--scale", "1000000"}, 1,
+         "右上经纬度错误，请重新输入！"},
+        {{"region", "0", "0", "1", "99999999999999999999", "--scale", "1000000", "-o", "-"}, 1,
+         "右上经纬度错误，请重新输入！"},
+        {{"contained", "K-49-144", "--scale", "1e400"}, 2, "比例尺分母必须是"},
+        {{"neighbours", "K4\u4E2DE001001"}, 1, "列数要介于"},
+        {{"convert", "K49E2E1001", "K-49-1E2", "K-49-144-D-4E0", "K-49-[1E1]", "KX-49"}, 1,
+         "图号第 1 位错误"},
+    };
+    for (const auto &c : cases) {
+        Result r = cli(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args[0];
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args[0] << ": " << r.err;
+    }
+    Result r = cli({"convert", "K49E2E1001", "K-49-1E2", "K-49-144-D-4E0", "K-49-[1E1]"});
+    EXPECT_EQ(r.out, "-1\n-1\n-1\n-1\n");
+    r = cli({"point", std::string(40, '9'), "0"});
+    EXPECT_EQ(r.code, 1);
 }
