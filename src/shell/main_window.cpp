@@ -9,6 +9,7 @@
 #include "support/legacy_numbers.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
@@ -21,6 +22,10 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QWindow>
+
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
 
 namespace gridvane {
 
@@ -56,8 +61,7 @@ MainWindow::MainWindow(const MainWindowOptions &options) : m_options(options) {
             SettingsFile::inFolder(options.settingsFolder, options.programDir, options.baseName));
     QString lockPath = options.lockPath;
     if (lockPath.isEmpty())
-        lockPath = QDir::tempPath() + QStringLiteral("/Gridvane-") +
-                   QString::fromLocal8Bit(qgetenv("USER")) + QStringLiteral(".lock");
+        lockPath = defaultLockPath();
     m_lock = std::make_unique<QLockFile>(lockPath);
     m_lock->setStaleLockTime(0); // a lock is stale only when its process is gone
     buildChrome();
@@ -183,6 +187,30 @@ void runSteps(const MainWindow::Steps &steps) {
 }
 } // namespace
 
+QString defaultLockPath() {
+    // The user's runtime folder, or the temporary folder keyed by the numeric user id: never
+    // shared between accounts, whatever the environment says.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return folder + QStringLiteral("/Gridvane-") + QString::number(::getuid()) +
+           QStringLiteral(".lock");
+}
+
+bool takeInstanceLock(QLockFile &lock) {
+    if (lock.tryLock(0))
+        return true;
+    // Only a running program may refuse a start. A lock whose holder cannot be read (a start
+    // killed while writing it leaves it empty) or is gone is taken over.
+    qint64 pid = 0;
+    QString host, app;
+    if (lock.error() == QLockFile::LockFailedError && lock.getLockInfo(&pid, &host, &app) &&
+        pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH))
+        return false;
+    lock.removeStaleLockFile();
+    return lock.tryLock(0);
+}
+
 bool MainWindow::startUp() {
     // 1. Whether the settings file exists with content; only this note decides step 14.
     m_settingsExisted = m_settings->existsWithContent();
@@ -207,7 +235,7 @@ bool MainWindow::startUp() {
     placeButtons();
     resize(tw(kHeadWidth), tw(kHeadHeight + kTabHeight + 276));
     // 9. One running instance only.
-    if (!m_lock->tryLock(0)) {
+    if (!takeInstanceLock(*m_lock)) {
         m_dialogs->message(
             Message{"主程序已经启动！", "Gridvane", MessageIcon::None, MessageButtons::Ok});
         return false;
@@ -234,8 +262,7 @@ bool MainWindow::startUp() {
     if (m_settings->inUserConfigFolder())
         m_about->setSettingsNote(QStringLiteral("程序文件夹不能写入，设置文件保存在：") +
                                  QDir::toNativeSeparators(m_settings->fixedPath()));
-    // 17. The maker's web page: our user guide beside the program.
-    HyperJump(QUrl::fromLocalFile(userGuidePage(m_options.programDir)).toString());
+    // 17. The program has no maker's web page to show; start-up opens nothing.
     // 18. The frames' colour.
     for (QWidget *f : m_frames) {
         QPalette p = f->palette();
@@ -342,6 +369,10 @@ void MainWindow::closeEvent(QCloseEvent *e) {
     e->accept();
     if (m_lock->isLocked())
         m_lock->unlock();
+    // Closing the window ends the program. A tool window does not count as the application's
+    // last window, so the event loop is ended here (outside one, this does nothing).
+    if (m_started)
+        QCoreApplication::quit();
 }
 
 void MainWindow::paintEvent(QPaintEvent *) {

@@ -38,6 +38,12 @@ struct MainWindowOptions {
     Dialogs *dialogs = nullptr; // empty: the real dialogs
 };
 
+// The single-instance lock of the user: in the runtime folder, keyed by the numeric user id.
+QString defaultLockPath();
+// Takes the lock unless a running program holds it; an empty, unreadable or orphaned lock file
+// is taken over. False only when another running instance holds it.
+bool takeInstanceLock(QLockFile &lock);
+
 class MainWindow : public QWidget {
     Q_OBJECT
 public:

@@ -5,6 +5,8 @@
 #include "shell/controls/progress_bar.h"
 #include "shell/controls/text_input.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -24,9 +26,16 @@ private slots:
         QCOMPARE(changed.count(), 4);
         t.setText(QStringLiteral("24 54 41.924"));
         QCOMPARE(changed.count(), 5);
-        // Enter inserts a line break.
+        // A one-line value: Enter inserts nothing, a pasted line break is dropped where it stands.
         QTest::keyClick(t.editBox(), Qt::Key_Return);
-        QVERIFY(t.text().contains(QLatin1Char('\n')));
+        QTest::keyClick(t.editBox(), Qt::Key_Enter);
+        QCOMPARE(t.text(), QStringLiteral("24 54 41.924"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("1\r\n2\n"));
+        t.editBox()->moveCursor(QTextCursor::Start);
+        t.editBox()->paste();
+        QCOMPARE(t.text(), QStringLiteral("1224 54 41.924"));
+        QCOMPARE(t.editBox()->textCursor().position(), 2);
+        t.setText(QStringLiteral("24 54 41.924"));
         t.setLocked(true);
         QTest::keyClicks(t.editBox(), QStringLiteral("z"));
         QVERIFY(!t.text().contains(QLatin1Char('z')));

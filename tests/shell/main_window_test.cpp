@@ -19,7 +19,12 @@
 #include <QLabel>
 #include <QStandardPaths>
 #include <QTest>
+#include <QSysInfo>
+#include <QTimer>
+#include <QToolButton>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace gridvane;
 using gridvane::testing::gbk;
@@ -164,9 +169,8 @@ private slots:
         QVERIFY(bytes.contains(gbk("公用参数设置")));
         QCOMPARE(fx.window->currentPage(), 1);
         QVERIFY(fx.window->frame(1)->isVisibleTo(fx.window.get()));
-        // The maker's web page, our user guide, is opened through the desktop.
-        QCOMPARE(fx.dialogs.openedUrls.size(), 1);
-        QVERIFY(fx.dialogs.openedUrls[0].endsWith(QStringLiteral("/help/index.html")));
+        // There is no maker's web page: start-up opens nothing.
+        QVERIFY(fx.dialogs.openedUrls.isEmpty());
         QVERIFY(fx.dialogs.messages.empty());
         QCOMPARE(fx.window->size(), QSize(617, 425));
         QVERIFY(fx.window->windowFlags() & Qt::FramelessWindowHint);
@@ -213,6 +217,50 @@ private slots:
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
         QCOMPARE(inodeOf(fx.ini()), before);
         QCOMPARE(readAll(fx.ini()), bytes);
+    }
+
+    void closingTheWindowEndsTheProgram() {
+        // The real path: the event loop runs, the close cross is clicked, the loop must end.
+        Fixture fx;
+        QVERIFY(fx.make().startUp());
+        fx.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx.window.get()));
+        auto *cross = fx.window->findChild<QToolButton *>(QStringLiteral("Image_ExitBig"));
+        QVERIFY(cross);
+        QTimer::singleShot(0, cross, [cross] { QTest::mouseClick(cross, Qt::LeftButton); });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        watchdog.start(10000);
+        const int code = QCoreApplication::exec();
+        watchdog.stop();
+        QCOMPARE(code, 0);
+        QVERIFY(!fx.window->isVisible());
+        QVERIFY(QFileInfo(fx.ini()).size() > 0);
+    }
+
+    void emptyOrOrphanedLocksAreTakenOver() {
+        const QByteArray host = QSysInfo::machineHostName().toLocal8Bit();
+        pid_t dead = fork();
+        if (dead == 0)
+            _exit(0);
+        waitpid(dead, nullptr, 0);
+        const QByteArray contents[] = {QByteArray(), QByteArray("garbage"),
+                                       QByteArray::number(dead) + "\nGridvane\n" + host + "\n"};
+        for (const QByteArray &content : contents) {
+            Fixture fx;
+            MainWindowOptions o = gridvane::testing::optionsFor(fx.dir.path(), &fx.dialogs);
+            writeAll(o.lockPath, content);
+            MainWindow w(o);
+            QVERIFY2(w.startUp(), content.constData());
+            QVERIFY(fx.dialogs.messages.empty());
+            w.close();
+        }
+        // The default lock belongs to the numeric user, whatever USER says.
+        const QByteArray user = qgetenv("USER");
+        qputenv("USER", "");
+        QVERIFY(defaultLockPath().endsWith(QStringLiteral("/Gridvane-%1.lock").arg(getuid())));
+        qputenv("USER", user);
     }
 
     void aSecondInstanceIsRefused() {

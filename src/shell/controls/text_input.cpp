@@ -1,5 +1,10 @@
 #include "shell/controls/text_input.h"
 
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QTextBlock>
+#include <algorithm>
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -26,8 +31,28 @@ TextInput::TextInput(QWidget *parent) : QFrame(parent), m_edit(new QPlainTextEdi
     m_edit->setMouseTracking(true);
     m_fore = palette().color(QPalette::WindowText);
     setFocusProxy(m_edit);
-    connect(m_edit, &QPlainTextEdit::textChanged, this, &TextInput::changed);
+    connect(m_edit, &QPlainTextEdit::textChanged, this, &TextInput::textEdited);
     applyColours();
+}
+
+void TextInput::textEdited() {
+    // A value is one line: a line break that arrives by paste (or from the program) is dropped,
+    // where it stands, so the value stays in sight and never reaches the settings file.
+    const QString text = m_edit->toPlainText();
+    if (m_edit->document()->blockCount() > 1 || text.contains(QLatin1Char('\r'))) {
+        QTextCursor cursor = m_edit->textCursor();
+        const int position =
+            cursor.position() - static_cast<int>(text.left(cursor.position()).count(
+                                    QRegularExpression(QStringLiteral("[\r\n]"))));
+        QString joined = text;
+        joined.remove(QRegularExpression(QStringLiteral("[\r\n]")));
+        const QSignalBlocker block(m_edit);
+        m_edit->setPlainText(joined);
+        cursor = m_edit->textCursor();
+        cursor.setPosition(std::min(position, static_cast<int>(joined.size())));
+        m_edit->setTextCursor(cursor);
+    }
+    emit changed();
 }
 
 QString TextInput::text() const {
@@ -135,6 +160,9 @@ bool TextInput::eventFilter(QObject *watched, QEvent *event) {
                 if (code == 0)
                     return true;
             }
+            // The page has seen the key; Enter itself never breaks the one-line value.
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+                return true;
         }
         break;
     default:

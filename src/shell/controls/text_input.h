@@ -1,6 +1,7 @@
-// The text input of the pages: an edit box inside a one-pixel border. Every character typed
-// reaches the text (Enter inserts a line break); Change is sent on every change of the text,
-// typed or set by the program.
+// The text input of the pages: an edit box inside a one-pixel border holding a one-line value.
+// Every character typed reaches the text, except that Enter inserts nothing and a line break
+// that arrives by paste is dropped; Change is sent on every change of the text, typed or set by
+// the program.
 #pragma once
 
 #include <QFrame>
@@ -47,6 +48,7 @@ protected:
 
 private:
     void applyColours();
+    void textEdited();
     QPlainTextEdit *m_edit;
     int m_alignment = 0;
     bool m_locked = false;
