@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build run test bench clean fuzz-build
 
 all: build
 
@@ -19,12 +19,22 @@ build: configure
 run: build
 	./$(BUILD_DIR)/Gridvane
 
-test: build
+FUZZ_DIR ?= build-fuzz
+
+test: build fuzz-build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(FUZZ_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The fuzz targets (clang, libFuzzer with AddressSanitizer and UBSan). `make test` runs each over
+# its seed corpus; a real run is e.g. build-fuzz/fuzz/fuzz_profile -max_total_time=600 DIR.
+fuzz-build: setup
+	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DGRIDVANE_FUZZ=ON -DGRIDVANE_GUI=OFF -DGRIDVANE_TESTS=OFF -DGRIDVANE_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
 
 bench: build
 	./$(BUILD_DIR)/bench/gridvane_bench
 	./$(BUILD_DIR)/bench/gridvane_window_bench
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR)

@@ -12,6 +12,7 @@ packages=(
     qt6-base-dev libgl-dev qt6-translations-l10n
     fonts-wqy-zenhei
     fp-utils
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,5 +1,8 @@
 #include "pages/conversion_page.h"
 
+#include <QFontMetricsF>
+#include <algorithm>
+
 #include "numbering/convert.h"
 #include "pages/page_kit.h"
 #include "shell/controls/option_button.h"
@@ -14,6 +17,8 @@
 #include <QTextEdit>
 
 namespace gridvane {
+
+void fitTabStop(QTextEdit *view, const QString &text);
 
 Message formatHelpMessage() {
     const char *const lines[] = {
@@ -166,9 +171,31 @@ void ConversionPage::SaveTHFile(const QString &SelectFile) {
     Dialogs &d = m_window.dialogs();
     BatchResult r =
         gridvane::SaveTHFile(SelectFile.toStdString(), o, [&d](const Message &m) { d.message(m); });
-    if (r.viewText)
-        Text_04_Out_1->setPlainText(QString::fromStdString(*r.viewText));
+    if (r.viewText) {
+        const QString text = QString::fromStdString(*r.viewText);
+        Text_04_Out_1->setPlainText(text);
+        fitTabStop(Text_04_Out_1, text);
+    }
     d.message(r.closing);
+}
+
+void fitTabStop(QTextEdit *view, const QString &text) {
+    // In a comparison list the first column (the cleaned input) ends at a TAB. The tab stop is
+    // put beyond the widest first column, so the second column never runs into it. The longest
+    // columns (by characters) are measured; two blanks keep the columns apart.
+    const QFontMetricsF metrics(view->font());
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    qsizetype longest = 0;
+    for (const QString &line : lines)
+        longest = std::max(longest, line.indexOf(QLatin1Char('\t')));
+    qreal widest = 0;
+    for (const QString &line : lines) {
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        if (tab >= 0 && tab + 4 >= longest)
+            widest = std::max(widest, metrics.horizontalAdvance(line.left(tab)));
+    }
+    const qreal gap = metrics.horizontalAdvance(QStringLiteral("  "));
+    view->setTabStopDistance(std::max<qreal>(80, widest + gap));
 }
 
 } // namespace gridvane

@@ -1,0 +1,49 @@
+// The region and contained-sheet lists: any corners (NaN, infinities, huge values) and any sheet
+// number and scale are refused or listed without fault, and every walk that starts ends.
+#include "fuzz_util.h"
+#include "tasks/sheet_lists.h"
+#include "numbering/convert.h"
+
+#include <string>
+
+namespace {
+struct Counting : gridvane::SheetSink {
+    long long n = 0;
+    void sheet(std::string_view, double, double) override { ++n; }
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    using namespace gridvane;
+    if (size < 2)
+        return 0;
+    const int k = 1 + data[0] % 8;
+    const bool old = data[1] & 1;
+    data += 2;
+    size -= 2;
+    const uint8_t *p = data;
+    size_t left = size;
+    double ldL = fuzz::takeDouble(p, left), ldB = fuzz::takeDouble(p, left);
+    double ruL = fuzz::takeDouble(p, left), ruB = fuzz::takeDouble(p, left);
+    WalkOptions wo;
+    wo.oldNumbers = old;
+    if (!checkRegion(ldL, ldB, ruL, ruB)) {
+        SheetWalk w = regionWalk(ldL, ldB, ruL, ruB, k);
+        regionHeader(ldL, ldB, ruL, ruB, k);
+        if (w.estimate <= 20000) { // what the walk lists is bounded by its estimate
+            Counting c;
+            walkSheets(w, wo, c);
+            FUZZ_CHECK(c.n <= w.estimate + 1);
+        }
+    }
+    // The rest of the input as a sheet number.
+    std::string th(reinterpret_cast<const char *>(p), left), result;
+    if (!ConvertTH(th, result)) {
+        std::string number = result.find('-') != std::string::npos ? th : result;
+        if (auto w = containedWalk(number, k); w && w->estimate <= 40000) {
+            Counting c;
+            walkSheets(*w, wo, c);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,50 @@
+// Helpers shared by the fuzz targets.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace gridvane::fuzz {
+
+// A fault the sanitizers cannot see (a broken round trip): report and stop, so the fuzzer keeps
+// the input.
+#define FUZZ_CHECK(cond)                                                                           \
+    do {                                                                                           \
+        if (!(cond)) {                                                                             \
+            std::fprintf(stderr, "check failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__);         \
+            std::abort();                                                                          \
+        }                                                                                          \
+    } while (0)
+
+// A private folder for the targets that work on files, made once per process.
+inline const std::string &scratchFolder() {
+    static const std::string folder = [] {
+        char pattern[] = "/tmp/gridvane-fuzz-XXXXXX";
+        const char *made = mkdtemp(pattern);
+        return std::string(made ? made : "/tmp");
+    }();
+    return folder;
+}
+
+inline void writeFile(const std::string &path, const uint8_t *data, size_t size) {
+    if (std::FILE *f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+}
+
+// Reads a double from the next 8 bytes (any bit pattern: NaN, infinities, huge values).
+inline double takeDouble(const uint8_t *&data, size_t &size) {
+    double v = 0;
+    if (size >= sizeof v) {
+        __builtin_memcpy(&v, data, sizeof v);
+        data += sizeof v;
+        size -= sizeof v;
+    }
+    return v;
+}
+
+} // namespace gridvane::fuzz
