@@ -18,8 +18,6 @@
 
 namespace gridvane {
 
-void fitTabStop(QTextEdit *view, const QString &text);
-
 Message formatHelpMessage() {
     const char *const lines[] = {
         "新、旧图号标准格式：",

@@ -11,6 +11,9 @@ class QWidget;
 
 namespace gridvane {
 
+// Puts the view's tab stop beyond the widest first column (the text before a TAB) of `text`.
+void fitTabStop(QTextEdit *view, const QString &text);
+
 class MainWindow;
 class TextInput;
 class OptionButton;

@@ -3,6 +3,7 @@
 #include "numbering/convert.h"
 #include "numbering/scale_table.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
 
@@ -56,6 +57,7 @@ void StandardsChart::mouseDoubleClickEvent(QMouseEvent *) {
 
 void StandardsChart::paintEvent(QPaintEvent *) {
     QPainter p(this);
+    m_captions.clear();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.fillRect(rect(), Qt::white);
@@ -69,7 +71,7 @@ void StandardsChart::paintEvent(QPaintEvent *) {
     title.setBold(true);
     p.setFont(title);
     p.setPen(QColor(150, 0, 0));
-    p.drawText(QRectF(0, 2, n.width(), 20), Qt::AlignHCenter,
+    drawFitted(p, QRectF(0, 2, n.width(), 20), Qt::AlignHCenter,
                m_new ? QStringLiteral("新分幅编号标准") : QStringLiteral("旧分幅编号标准"));
     drawTable(p, QRectF(4, 26, 230, 258));
     if (m_new)
@@ -95,7 +97,7 @@ void StandardsChart::drawTable(QPainter &p, const QRectF &a) {
         p.drawLine(QPointF(a.left() + c, a.top()), QPointF(a.left() + c, a.bottom()));
     p.setPen(Qt::black);
     for (int c = 0; c < 4; ++c)
-        p.drawText(QRectF(a.left() + cols[c], a.top(), cols[c + 1] - cols[c], rowH),
+        drawFitted(p, QRectF(a.left() + cols[c], a.top(), cols[c + 1] - cols[c], rowH),
                    Qt::AlignCenter, heads[c]);
     for (int k = 1; k <= 8; ++k) {
         const double y = a.top() + k * rowH;
@@ -103,7 +105,7 @@ void StandardsChart::drawTable(QPainter &p, const QRectF &a) {
                                   spanText(ScaleTable::latSpan(k)),
                                   m_new ? exampleNew(k) : exampleOld(k)};
         for (int c = 0; c < 4; ++c)
-            p.drawText(QRectF(a.left() + cols[c], y, cols[c + 1] - cols[c], rowH), Qt::AlignCenter,
+            drawFitted(p, QRectF(a.left() + cols[c], y, cols[c + 1] - cols[c], rowH), Qt::AlignCenter,
                        cells[c]);
     }
 }
@@ -117,7 +119,7 @@ void StandardsChart::drawOldTree(QPainter &p, const QRectF &a) {
         p.setBrush(fill);
         p.drawRoundedRect(r, 3, 3);
         p.setPen(Qt::black);
-        p.drawText(r, Qt::AlignCenter, text);
+        drawFitted(p, r, Qt::AlignCenter, text);
     };
     auto parts = [](int k, int parentK) {
         int n = ScaleTable::perMillion(k) / ScaleTable::perMillion(parentK);
@@ -127,7 +129,7 @@ void StandardsChart::drawOldTree(QPainter &p, const QRectF &a) {
         p.setPen(QPen(QColor(0, 90, 160), 0.8));
         p.drawLine(from, to);
     };
-    const double w = 78, h = 20;
+    const double w = 78, h = 28; // two lines: the count, then the scale
     const QColor top(255, 230, 200), mid(220, 240, 220), low(230, 230, 250);
     QRectF million(a.left() + (a.width() - w) / 2, a.top() + 4, w, h);
     box(million, shortScaleName(1), top);
@@ -139,7 +141,7 @@ void StandardsChart::drawOldTree(QPainter &p, const QRectF &a) {
         link(QPointF(million.center().x(), million.bottom()),
              QPointF(level1[i].center().x(), level1[i].top()));
         box(level1[i],
-            QStringLiteral("%1幅%2")
+            QStringLiteral("%1幅\n%2")
                 .arg(parts(firstLevel[i], 1))
                 .arg(shortScaleName(firstLevel[i])),
             mid);
@@ -150,16 +152,16 @@ void StandardsChart::drawOldTree(QPainter &p, const QRectF &a) {
     link(QPointF(level1[2].center().x(), level1[2].bottom()),
          QPointF(fifty.center().x(), fifty.top()));
     link(QPointF(level1[2].center().x(), level1[2].bottom()), QPointF(ten.center().x(), ten.top()));
-    box(fifty, QStringLiteral("%1幅%2").arg(parts(5, 4)).arg(shortScaleName(5)), low);
-    box(ten, QStringLiteral("%1幅%2").arg(parts(7, 4)).arg(shortScaleName(7)), low);
+    box(fifty, QStringLiteral("%1幅\n%2").arg(parts(5, 4)).arg(shortScaleName(5)), low);
+    box(ten, QStringLiteral("%1幅\n%2").arg(parts(7, 4)).arg(shortScaleName(7)), low);
     QRectF quarter(fifty.left(), a.top() + 170, fifty.width(), h);
     QRectF fiveK(ten.left(), a.top() + 170, ten.width(), h);
     link(QPointF(fifty.center().x(), fifty.bottom()), QPointF(quarter.center().x(), quarter.top()));
     link(QPointF(ten.center().x(), ten.bottom()), QPointF(fiveK.center().x(), fiveK.top()));
-    box(quarter, QStringLiteral("%1幅%2").arg(parts(6, 5)).arg(shortScaleName(6)), low);
-    box(fiveK, QStringLiteral("%1幅%2").arg(parts(8, 7)).arg(shortScaleName(8)), low);
+    box(quarter, QStringLiteral("%1幅\n%2").arg(parts(6, 5)).arg(shortScaleName(6)), low);
+    box(fiveK, QStringLiteral("%1幅\n%2").arg(parts(8, 7)).arg(shortScaleName(8)), low);
     p.setPen(QColor(90, 90, 90));
-    p.drawText(QRectF(a.left(), a.top() + 200, a.width(), 56), Qt::AlignCenter | Qt::TextWordWrap,
+    drawFitted(p, QRectF(a.left(), a.top() + 200, a.width(), 56), Qt::AlignCenter | Qt::TextWordWrap,
                QStringLiteral("旧图号在上一级图号后加“-”及编号，\n例：K-49-144-(64)-d"));
 }
 
@@ -185,18 +187,41 @@ void StandardsChart::drawNewGrid(QPainter &p, const QRectF &a) {
     p.setBrush(Qt::NoBrush);
     p.drawRect(sheet);
     p.setPen(Qt::black);
-    p.drawText(QRectF(sheet.left(), sheet.bottom() + 2, sheet.width(), 14), Qt::AlignCenter,
+    drawFitted(p, QRectF(sheet.left(), sheet.bottom() + 2, sheet.width(), 14), Qt::AlignCenter,
                QStringLiteral("1：100万图幅（6° × 4°）"));
     double y = sheet.bottom() + 22;
     for (int k = 2; k <= 8; ++k) {
         int n = ScaleTable::perMillion(k);
-        p.drawText(QRectF(a.left(), y, a.width(), 14), Qt::AlignCenter,
+        drawFitted(p, QRectF(a.left(), y, a.width(), 14), Qt::AlignCenter,
                    QStringLiteral("%1　%2 × %3 幅").arg(shortScaleName(k)).arg(n).arg(n));
         y += 15;
     }
     p.setPen(QColor(90, 90, 90));
-    p.drawText(QRectF(a.left(), y + 2, a.width(), 30), Qt::AlignCenter | Qt::TextWordWrap,
+    drawFitted(p, QRectF(a.left(), y + 2, a.width(), 30), Qt::AlignCenter | Qt::TextWordWrap,
                QStringLiteral("新图号：行号、列号、比例尺代码、\n三位行号、三位列号"));
+}
+
+void StandardsChart::drawFitted(QPainter &p, const QRectF &box, int flags, const QString &text) {
+    // The chart's fonts are set in pixels, but the family is the desktop's: a caption that would
+    // not fit its box in that family is drawn smaller rather than cut, so no figure is lost.
+    const QFont wanted = p.font();
+    QFont f = wanted;
+    auto fits = [&] {
+        const QRectF need = QFontMetricsF(f).boundingRect(box, flags, text);
+        return need.width() <= box.width() && need.height() <= box.height();
+    };
+    while (!fits()) {
+        if (f.pixelSize() > 5)
+            f.setPixelSize(f.pixelSize() - 1);
+        else if (f.pixelSize() <= 0 && f.pointSizeF() > 4)
+            f.setPointSizeF(f.pointSizeF() - 0.5);
+        else
+            break;
+    }
+    p.setFont(f);
+    p.drawText(box, flags, text);
+    m_captions.push_back(Caption{box, text, f, flags});
+    p.setFont(wanted);
 }
 
 } // namespace gridvane

@@ -2,7 +2,10 @@
 // scale table so that they stay crisp at any size.
 #pragma once
 
+#include <QFont>
 #include <QWidget>
+
+#include <vector>
 
 namespace gridvane {
 
@@ -15,6 +18,16 @@ public:
     // The chart's own size in pixels (426 x 290); it is drawn scaled to the widget.
     static QSize naturalSize() { return QSize(426, 290); }
 
+    // Every text drawn by the last paint: its box (in chart units), the text and the font it was
+    // drawn in. A text never overflows its box: the font is made smaller until it fits.
+    struct Caption {
+        QRectF box;
+        QString text;
+        QFont font;
+        int flags;
+    };
+    const std::vector<Caption> &captions() const { return m_captions; }
+
 signals:
     void doubleClicked();
 
@@ -26,7 +39,9 @@ private:
     void drawTable(class QPainter &p, const QRectF &area);
     void drawOldTree(QPainter &p, const QRectF &area);
     void drawNewGrid(QPainter &p, const QRectF &area);
+    void drawFitted(QPainter &p, const QRectF &box, int flags, const QString &text);
     bool m_new;
+    std::vector<Caption> m_captions;
 };
 
 // "6°", "1°30′", "7′30″", "1′52.5″": a span in seconds as the charts write it.

@@ -7,6 +7,7 @@
 #include "pages/parameters_page.h"
 #include "pages/point_page.h"
 #include "pages/region_page.h"
+#include "pages/standards_pages.h"
 #include "shell/controls/check_box.h"
 #include "shell/controls/combo.h"
 #include "shell/controls/option_button.h"
@@ -18,6 +19,7 @@
 #include "support/text_file.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -67,6 +69,45 @@ struct App {
 class PagesTest : public QObject {
     Q_OBJECT
 private slots:
+    void chartCaptionsFitWholeAtAnyFontAndScale() {
+        // The old chart's second-row boxes used to cut "144幅1：10万" to "44幅1：10万".
+        for (bool newStandard : {false, true})
+            for (int pixel : {12, 16, 22})
+                for (double zoom : {1.0, 2.0}) {
+                    StandardsChart chart(newStandard);
+                    QFont f = chart.font();
+                    f.setPixelSize(pixel);
+                    f.setFamily(QStringLiteral("WenQuanYi Zen Hei"));
+                    chart.setFont(f);
+                    chart.resize(StandardsChart::naturalSize() * zoom);
+                    chart.grab();
+                    QVERIFY(!chart.captions().empty());
+                    for (const auto &c : chart.captions()) {
+                        const QRectF need =
+                            QFontMetricsF(c.font).boundingRect(c.box, c.flags, c.text);
+                        QVERIFY2(need.width() <= c.box.width() + 0.01 &&
+                                     need.height() <= c.box.height() + 0.01,
+                                 qPrintable(c.text));
+                    }
+                    if (!newStandard) {
+                        QStringList texts;
+                        for (const auto &c : chart.captions())
+                            texts << c.text;
+                        QVERIFY(texts.contains(QStringLiteral("144幅\n1：10万")));
+                        QVERIFY(texts.contains(QStringLiteral("16幅\n1：25万")));
+                    }
+                }
+    }
+
+    void comparisonViewTabStopClearsTheFirstColumn() {
+        QTextEdit view;
+        const QString text = QStringLiteral("G50H149071\tG-50-113-(20)-a\nK49\tK-49\n");
+        view.setPlainText(text);
+        fitTabStop(&view, text);
+        const qreal first = QFontMetricsF(view.font()).horizontalAdvance(QStringLiteral("G50H149071"));
+        QVERIFY(view.tabStopDistance() > first);
+    }
+
     // ---- point page ----
     void pointWorkedExample() {
         App app;
