@@ -6,10 +6,12 @@
 #include "shell/main_window.h"
 
 #include "shell/controls/combo.h"
+#include "shell/controls/option_button.h"
 #include "shell/controls/text_input.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -61,6 +63,10 @@ int main(int argc, char **argv) {
         if (auto *b = w.findChild<QAbstractButton *>(QString::fromUtf8(name)))
             b->click();
     };
+    auto option = [&w](const char *name) {
+        if (auto *o = w.findChild<gridvane::OptionButton *>(QString::fromUtf8(name)))
+            o->click();
+    };
     if (demo) {
         set("Text_01_L", "116 12 37.251");
         set("Text_01_B", "24 54 41.924");
@@ -96,6 +102,28 @@ int main(int argc, char **argv) {
         click("Cmd_03_XLTH");
         app.processEvents();
         w.grab().save(QString::fromLocal8Bit(argv[2]) + QStringLiteral("/neighbours.png"));
+    }
+    if (demo) {
+        // The neighbours with old numbers, the longest they get.
+        option("Option_03_2");
+        set("Text_03_In_TH", "K49H192191");
+        click("Cmd_03_XLTH");
+        app.processEvents();
+        w.grab().save(QString::fromLocal8Bit(argv[2]) + QStringLiteral("/neighbours-old.png"));
+        click("Cmd_03_SLTH_关闭");
+        // The batch conversion in comparison mode, over a small file of sheet numbers.
+        const QString batch = settings.path() + QStringLiteral("/sheets.txt");
+        QFile f(batch);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("G50H149071\r\nK-49-144-(64)-d\r\nJ50E001001\r\nk49f048048\r\n");
+        f.close();
+        w.tabStrip()->setCurrentIndex(3);
+        option("Opt_04_TH_2");
+        option("Opt_04_Out_2");
+        set("Text_04_TH_File", batch.toUtf8().constData());
+        click("Cmd_04_批图号计算");
+        app.processEvents();
+        w.grab().save(QString::fromLocal8Bit(argv[2]) + QStringLiteral("/batch-compare.png"));
     }
     w.collapse();
     app.processEvents();

@@ -53,7 +53,6 @@ ListPageControls buildListControls(MainWindow &window, int pageNumber, int top, 
     c.progressHeading->hide();
     c.bar = kit::progress(f, name("ProgressBar_%1_1").constData(), QRect(10, top + 136, 280, 20),
                           barColour);
-    c.bar->setShowText(true);
     c.view = new QTextEdit(f);
     c.view->setObjectName(QString::fromUtf8(name("Text_%1_View01")));
     c.view->setGeometry(300, 26, 276, 290);

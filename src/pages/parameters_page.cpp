@@ -15,6 +15,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QRegion>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -38,6 +39,8 @@ namespace {
 
 // The page is 8775 twips wide; the diagram panel slides in to 240 twips and out to 8400.
 constexpr int kPanelIn = 16, kPanelOut = 560, kPanelWidth = 569;
+// The part of the slid-out diagram that shows: its show button.
+constexpr int kStripWidth = 22;
 
 // The fixed sketch of a sheet: a filled rectangle with its lower-left to upper-right diagonal.
 class SheetSketch : public QWidget {
@@ -170,6 +173,7 @@ void ParametersPage::buildDiagram(QWidget *page) {
     p.setColor(QPalette::Window, QColor(244, 246, 250));
     Frame_03_TH_View->setPalette(p);
     Frame_03_TH_View->setGeometry(kPanelOut, 0, kPanelWidth, 324);
+    Frame_03_TH_View->setMask(QRegion(0, 0, kStripWidth, 324));
     QWidget *v = Frame_03_TH_View;
 
     Cmd_03_View_show = new QToolButton(v);
@@ -271,7 +275,9 @@ void ParametersPage::buildNeighbourPanel(QWidget *page) {
     panel->setObjectName(QStringLiteral("Picture_03_XLTH"));
     panel->setAutoFillBackground(true);
     panel->setMouseTracking(true);
-    panel->setGeometry(4, 4, 330, 230);
+    // Over the left column alone: the inputs and the three buttons under it are covered whole
+    // (they end at y = 240), the report beside it (from x = 288) stays in sight.
+    panel->setGeometry(4, 4, 280, 242);
     panel->setFocusPolicy(Qt::ClickFocus);
     // Boxes 7 8 9 / 4 5 6 / 1 2 3 from the top.
     const int order[9] = {7, 8, 9, 4, 5, 6, 1, 2, 3};
@@ -283,7 +289,10 @@ void ParametersPage::buildNeighbourPanel(QWidget *page) {
         box->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        box->setGeometry(6 + (i % 3) * 106, 6 + (i / 3) * 62, 102, 58);
+        box->setGeometry(4 + (i % 3) * 91, 6 + (i / 3) * 62, 89, 58);
+        QFont bf = box->font();
+        bf.setPixelSize(11);
+        box->setFont(bf);
         box->setMouseTracking(true);
         box->viewport()->setMouseTracking(true);
         if (n == 5) {
@@ -307,7 +316,7 @@ void ParametersPage::buildNeighbourPanel(QWidget *page) {
                 setTextColour(Text_03_SLTH[static_cast<size_t>(n)], Qt::black);
     };
     Cmd_03_SLTH_关闭 = kit::button(panel, "Cmd_03_SLTH_关闭", QStringLiteral("关闭（&C）"),
-                                   QRect(240, 196, 84, 28));
+                                   QRect(190, 204, 84, 30));
     connect(Cmd_03_SLTH_关闭, &QPushButton::clicked, this, &ParametersPage::closeNeighbours);
     panel->hide();
 }
@@ -398,6 +407,7 @@ void ParametersPage::showDiagram() {
     if (Text_03_View01->toPlainText().trimmed().isEmpty())
         return;
     Frame_03_TH_View->move(kPanelIn, 0);
+    Frame_03_TH_View->clearMask();
     Frame_03_TH_View->raise();
     Cmd_03_View_hide->show();
     Cmd_03_View_show->hide();
@@ -408,6 +418,8 @@ void ParametersPage::showDiagram() {
 
 void ParametersPage::hideDiagram() {
     Frame_03_TH_View->move(kPanelOut, 0);
+    // Slid out, only the strip with its show button is seen: nothing of the diagram's labels.
+    Frame_03_TH_View->setMask(QRegion(0, 0, kStripWidth, Frame_03_TH_View->height()));
     Cmd_03_View_hide->hide();
     Cmd_03_View_show->show();
     for (QToolButton *b : directionButtons)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QUrl>
 
+class QAbstractButton;
+class QMessageBox;
 class QWidget;
 
 namespace gridvane {
@@ -44,6 +46,11 @@ private:
     QWidget *m_parent;
     bool m_waiting = false;
 };
+
+// Sets up a message box for the message: title, text, icon and buttons; the Try Again and
+// Continue buttons of the Cancel/Try Again/Continue set are handed back.
+void prepareMessageBox(QMessageBox &box, const Message &msg, QAbstractButton *&tryAgain,
+                       QAbstractButton *&cont);
 
 // The filter of the program's file dialogs: sheet-number files and all documents.
 QString sheetFileFilter();

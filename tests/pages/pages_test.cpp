@@ -290,6 +290,7 @@ private slots:
         QVERIFY(msgText(app.dialogs, app.dialogs.messages.size() - 1)
                     .startsWith(QStringLiteral("计算结束，共算出 12288个图号！")));
         QVERIFY(r->ProgressBar_02_1->isHidden());
+        QVERIFY(!r->ProgressBar_02_1->showText()); // no "100 %" on the bar
         QVERIFY(!r->Label_02_View->isHidden());
     }
 
@@ -365,6 +366,13 @@ private slots:
         QVERIFY(!app.window->state().AskTH);
         p->Cmd_03_View_hide->click();
         QCOMPARE(p->Frame_03_TH_View->x(), 560);
+        // Slid out, nothing but the show button's strip is seen of the diagram.
+        const QRect seen = p->Frame_03_TH_View->mask().boundingRect();
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen.width(), p->Cmd_03_View_show->geometry().right() + 1);
+        for (QLabel *l : p->Text_03V)
+            if (l)
+                QVERIFY(!seen.intersects(l->geometry()));
 
         // Old numbering shown.
         p->Option_03_2->click();
@@ -376,6 +384,12 @@ private slots:
         p->Text_03_In_TH->setText(QStringLiteral("J50E001001"));
         p->Cmd_03_XLTH->click();
         QVERIFY(!p->Picture_03_XLTH->isHidden());
+        // The panel covers the buttons under it whole and none of the report beside it.
+        const QRect panel = p->Picture_03_XLTH->geometry();
+        for (QWidget *b : {static_cast<QWidget *>(p->Cmd_03_计算), static_cast<QWidget *>(p->Cmd_03_保存),
+                           static_cast<QWidget *>(p->Cmd_03_XLTH)})
+            QVERIFY(panel.contains(b->geometry()));
+        QVERIFY(!panel.intersects(p->Text_03_View01->geometry()));
         QCOMPARE(p->Text_03_SLTH[8]->toPlainText(), QStringLiteral("\nK50E024001"));
         QCOMPARE(p->Text_03_SLTH[5]->toPlainText(), QStringLiteral("\nJ50E001001"));
         QCOMPARE(p->Text_03_SLTH[1]->toPlainText(), QStringLiteral("\nJ49E002024"));

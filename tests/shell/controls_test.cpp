@@ -4,10 +4,14 @@
 #include "shell/controls/option_button.h"
 #include "shell/controls/progress_bar.h"
 #include "shell/controls/text_input.h"
+#include "shell/dialogs.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -169,6 +173,33 @@ private slots:
         c.show();
         QTest::mouseClick(c.textBox(), Qt::LeftButton);
         QCOMPARE(clicked.count(), 1);
+        // The list is plain: no entry carries a check box, the current one is highlighted.
+        for (const QString &s : items)
+            c.AddItem(s);
+        c.setListIndex(2);
+        QMenu menu;
+        c.fillList(menu);
+        QCOMPARE(menu.actions().size(), 8);
+        for (QAction *a : menu.actions())
+            QVERIFY(!a->isCheckable());
+        QCOMPARE(menu.activeAction(), menu.actions().at(2));
+    }
+
+    void cancelTryAgainContinueInThatOrder() {
+        QMessageBox box;
+        QAbstractButton *tryAgain = nullptr, *cont = nullptr;
+        prepareMessageBox(box,
+                          Message{"没有发现文件", "重要提示：", MessageIcon::Question,
+                                  MessageButtons::CancelTryAgainContinue},
+                          tryAgain, cont);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QAbstractButton *cancel = box.escapeButton();
+        QVERIFY(cancel && tryAgain && cont);
+        QCOMPARE(cancel->text(), QStringLiteral("取消"));
+        const auto x = [](QAbstractButton *b) { return b->mapToGlobal(QPoint(0, 0)).x(); };
+        QVERIFY(x(cancel) < x(tryAgain));
+        QVERIFY(x(tryAgain) < x(cont));
     }
 
     void progressBarPercentage() {

@@ -68,16 +68,21 @@ void Combo::setInputToolTip(const QString &tip) {
     m_edit->setToolTip(tip);
 }
 
-void Combo::showList() {
-    QMenu menu(this);
+void Combo::fillList(QMenu &menu) const {
+    // A plain list: the current entry is the highlighted one, no entry carries a check box.
     menu.setMinimumWidth(width());
     for (int i = 0; i < m_items.size(); ++i) {
         QAction *a = menu.addAction(m_items.at(i));
-        a->setCheckable(true);
-        a->setChecked(i == m_index);
         a->setData(i);
+        if (i == m_index)
+            menu.setActiveAction(a);
     }
-    if (QAction *chosen = menu.exec(mapToGlobal(QPoint(0, height()))))
+}
+
+void Combo::showList() {
+    QMenu menu(this);
+    fillList(menu);
+    if (QAction *chosen = menu.exec(mapToGlobal(QPoint(0, height())), menu.activeAction()))
         setListIndex(chosen->data().toInt());
 }
 

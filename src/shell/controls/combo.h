@@ -33,6 +33,8 @@ public:
 
     // Opens the list as a click on the arrow does.
     void showList();
+    // The entries of the list as showList() offers them.
+    void fillList(QMenu &menu) const;
 
 signals:
     void clicked();

@@ -21,6 +21,7 @@ public:
     // The percentage drawn (0..100).
     int percentage() const { return m_percent; }
     void setShowText(bool on);
+    bool showText() const { return m_showText; }
     void setColor(const QColor &c);
 
 protected:
