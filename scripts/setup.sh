@@ -11,7 +11,7 @@ packages=(
     proj-bin
     qt6-base-dev libgl-dev qt6-translations-l10n
     fonts-wqy-zenhei
-    fp-utils
+    fp-utils libchm-bin
     clang libclang-rt-14-dev
 )
 

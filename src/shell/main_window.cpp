@@ -356,7 +356,7 @@ void MainWindow::showHelp() {
         m_f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
         connect(m_f1, &QShortcut::activated, this, [this] {
             if (helpFileUsable(m_helpFile))
-                m_dialogs->openUrl(QUrl::fromLocalFile(m_helpFile));
+                openHelp(m_options.programDir, m_helpFile, *m_dialogs);
             else
                 runHelp(m_options.programDir, *m_dialogs);
         });

@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QDir>
 #include <QStandardPaths>
 #include <QTest>
 #include <QSysInfo>
@@ -454,6 +455,7 @@ private slots:
         fx.window->showHelp();
         QCOMPARE(fx.dialogs.messages.size(), size_t(2));
         QCOMPARE(fx.dialogs.openedUrls.size(), 1);
+        // Without the web pages beside it, the compiled file itself is opened.
         QVERIFY(fx.dialogs.openedUrls[0].endsWith(QStringLiteral("/GridvaneHelp.chm")));
         // F1 opens it from now on.
         fx.window->show();
@@ -461,6 +463,21 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(fx.window.get()));
         QTest::keyClick(fx.window.get(), Qt::Key_F1);
         QCOMPARE(fx.dialogs.openedUrls.size(), 2);
+        // With the guide's pages beside the program, those open through the desktop.
+        QDir(fx.dir.path()).mkdir(QStringLiteral("help"));
+        writeAll(fx.dir.path() + QStringLiteral("/help/index.html"), "<html></html>");
+        fx.window->showHelp();
+        QVERIFY(fx.dialogs.openedUrls.last().endsWith(QStringLiteral("/help/index.html")));
+        QCOMPARE(fx.dialogs.messages.size(), size_t(2));
+        // A desktop that cannot show it is reported, by the help command and by F1.
+        fx.dialogs.desktopOpens = false;
+        fx.window->showHelp();
+        QCOMPARE(fx.dialogs.messages.size(), size_t(3));
+        QVERIFY(QString::fromStdString(fx.dialogs.messages[2].text)
+                    .startsWith(QStringLiteral("没有能够显示帮助的程序。")));
+        QVERIFY(QString::fromStdString(fx.dialogs.messages[2].text).contains(QStringLiteral("index.html")));
+        QTest::keyClick(fx.window.get(), Qt::Key_F1);
+        QCOMPARE(fx.dialogs.messages.size(), size_t(4));
     }
 
     void settingsMoveToTheUserFolderWhenTheProgramFolderIsNotWritable() {

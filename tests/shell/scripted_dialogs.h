@@ -53,8 +53,9 @@ public:
     }
     bool openUrl(const QUrl &url) override {
         openedUrls.append(url.toString());
-        return true;
+        return desktopOpens;
     }
+    bool desktopOpens = true; // false: as on a desktop with no program for the document
     void setWaitCursor(bool on) override { waitCursorOn += on ? 1 : -1; }
 
     QString lastProposed;

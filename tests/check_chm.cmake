@@ -1,0 +1,23 @@
+# The compiled user guide reads right in a CHM viewer: its pages are stored in GBK and say so.
+#   cmake -DCHM=<GridvaneHelp.chm> -DOUT=<folder> -P check_chm.cmake
+find_program(EXTRACT extract_chmLib REQUIRED)
+file(REMOVE_RECURSE ${OUT})
+execute_process(COMMAND ${EXTRACT} ${CHM} ${OUT} RESULT_VARIABLE failed OUTPUT_QUIET)
+if(failed)
+  message(FATAL_ERROR "cannot read ${CHM}")
+endif()
+foreach(page index.html point.html toc.hhc)
+  file(READ ${OUT}/${page} bytes HEX)
+  # "使用说明" in GBK, and not in UTF-8 ("使" is E4 BD BF there).
+  if(page STREQUAL "index.html" AND NOT bytes MATCHES "cab9d3c3cbb5c3f7")
+    message(FATAL_ERROR "${page}: the title is not in GBK")
+  endif()
+  if(bytes MATCHES "e4bdbf")
+    message(FATAL_ERROR "${page}: UTF-8 text in the compiled guide")
+  endif()
+  file(READ ${OUT}/${page} text)
+  if(text MATCHES "charset=\"?utf-8")
+    message(FATAL_ERROR "${page}: declares UTF-8")
+  endif()
+endforeach()
+message(STATUS "the compiled guide is GBK")
