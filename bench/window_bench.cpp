@@ -1,10 +1,24 @@
 // Start-up of the window to its first paint, on the offscreen platform.
 #include "shell/dialogs.h"
 #include "shell/main_window.h"
+#include "pages/contained_page.h"
+#include "pages/pages.h"
+#include "pages/region_page.h"
+#include "shell/controls/combo.h"
+#include "shell/controls/line_view.h"
+#include "shell/controls/option_button.h"
+#include "shell/controls/text_input.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,6 +54,92 @@ void BM_WindowStartUpToFirstPaint(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_WindowStartUpToFirstPaint)->Unit(benchmark::kMillisecond);
+
+// Answers the list pages' questions: go on (Yes), and show the list rather than write a file
+// (No).
+class ListDialogs : public QuietDialogs {
+public:
+    gridvane::Answer message(const gridvane::Message &m) override {
+        return m.buttons == gridvane::MessageButtons::YesNo ? gridvane::Answer::Yes
+                                                            : gridvane::Answer::No;
+    }
+};
+
+long long residentKiB() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+// The largest lists the pages take into their view: from Compute to the list painted, and the
+// memory the shown list holds. Region page: the 60-120 E x 0-40 N and the whole grid
+// 0-180 E x 0-100 N at 1:5,000; contained page: the 36,864 sheets of 1:5,000 in K-49 (old
+// numbers, the editable view).
+void BM_LargestListIntoView(benchmark::State &state) {
+    QTemporaryDir dir;
+    ListDialogs dialogs;
+    gridvane::MainWindowOptions o;
+    o.programDir = dir.path();
+    o.settingsFolder = dir.path();
+    o.lockPath = dir.path() + QStringLiteral("/lock");
+    o.dialogs = &dialogs;
+    gridvane::MainWindow w(o);
+    gridvane::Pages pages = gridvane::installPages(w);
+    if (!w.startUp()) {
+        state.SkipWithError("start-up refused");
+        return;
+    }
+    w.show();
+    const int job = static_cast<int>(state.range(0));
+    const bool old = state.range(1) != 0;
+    QWidget *shown = nullptr;
+    QAbstractButton *compute = nullptr;
+    if (job < 2) {
+        gridvane::RegionPage *r = pages.region;
+        w.tabStrip()->setCurrentIndex(1);
+        r->Text_02_ld_L->setText(job == 0 ? QStringLiteral("60") : QStringLiteral("0"));
+        r->Text_02_ld_B->setText(QStringLiteral("0"));
+        r->Text_02_ru_L->setText(job == 0 ? QStringLiteral("120") : QStringLiteral("179.99"));
+        r->Text_02_ru_B->setText(job == 0 ? QStringLiteral("40") : QStringLiteral("99.99"));
+        r->Cmb_02_BL->setListIndex(0);
+        r->Option_02_1->setValue(!old);
+        r->Option_02_2->setValue(old);
+        compute = r->Cmd_02_计算;
+        shown = r->Text_02_Lines;
+    } else {
+        gridvane::ContainedPage *c = pages.contained;
+        w.tabStrip()->setCurrentIndex(4);
+        c->Text_05_In_TH->setText(QStringLiteral("K-49"));
+        c->Cmb_05_BL->setListIndex(0);
+        c->Option_05_1->setValue(!old);
+        c->Option_05_2->setValue(old);
+        compute = c->Cmd_05_计算;
+        shown = c->Text_05_View01;
+    }
+    const long long before = residentKiB();
+    long long after = before;
+    for (auto _ : state) {
+        compute->click();
+        shown->repaint();
+        after = std::max(after, residentKiB());
+    }
+    if (shown->isHidden())
+        state.SkipWithError("the list is not shown");
+    state.counters["list_memory_MiB"] = static_cast<double>(after - before) / 1024.0;
+}
+BENCHMARK(BM_LargestListIntoView)
+    ->ArgNames({"job", "old"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

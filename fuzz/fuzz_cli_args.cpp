@@ -33,8 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
     }
     words.push_back(word);
+    // The lists of region and contained are as long as the rectangle asks for: millions of
+    // sheets at the large scales, a long but correct job. Their scale is kept to 1:250,000 and
+    // smaller so that a run stays short; every other argument is the input's.
+    const bool lists = command == runRegion || command == runContained;
+    for (size_t i = 0; lists && i + 1 < words.size(); ++i)
+        if (words[i] == "--scale" && words[i + 1] != "1000000" && words[i + 1] != "500000")
+            words[i + 1] = "250000";
     std::vector<char *> argv;
     for (auto &w : words) {
+        if (lists && w.rfind("--scale=", 0) == 0)
+            return 0;
         if (w == "-" || w == "-o" || w.rfind("--file", 0) == 0 || w.rfind("-o=", 0) == 0 ||
             w.find('/') != std::string::npos)
             return 0;

@@ -39,6 +39,8 @@ ContainedPage::ContainedPage(MainWindow &window) : QObject(window.frame(5)), m_w
     Label_05_View = c.heading;
     Label_05_View_1 = c.progressHeading;
     ProgressBar_05_1 = c.bar;
+    Text_05_Lines = c.lines;
+    listParts = c.parts();
     connect(Cmd_05_计算, &QPushButton::clicked, this, &ContainedPage::compute);
     connect(Cmd_05_新旧图号格式, &QPushButton::clicked, this,
             [this] { m_window.dialogs().message(formatHelpMessage()); });
@@ -87,8 +89,7 @@ void ContainedPage::compute() {
     job.progressAbove = kContainedProgressAbove;
     job.fileQuestion = containedFileQuestion();
     job.afterWalk = [this] { m_window.state().Changes(kContainedPage) = 1; };
-    ListPageParts parts{Text_05_View01, ProgressBar_05_1, Label_05_View, Label_05_View_1};
-    runList(m_window, parts, job);
+    runList(m_window, listParts, job);
 }
 
 } // namespace gridvane

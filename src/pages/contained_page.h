@@ -1,6 +1,8 @@
 // Page 5: every sheet of a chosen scale inside one sheet.
 #pragma once
 
+#include "pages/list_run.h"
+
 #include <QObject>
 
 class QLabel;
@@ -14,6 +16,7 @@ class TextInput;
 class OptionButton;
 class Combo;
 class ProgressBar;
+class LineView;
 
 class ContainedPage : public QObject {
     Q_OBJECT
@@ -28,6 +31,9 @@ public:
     QTextEdit *Text_05_View01;
     QLabel *Label_05_View, *Label_05_View_1;
     ProgressBar *ProgressBar_05_1;
+    // In the view's place for a list longer than listParts.editableLines lines.
+    LineView *Text_05_Lines;
+    ListPageParts listParts;
 
 private:
     MainWindow &m_window;

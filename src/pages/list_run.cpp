@@ -3,6 +3,7 @@
 #include "numbering/scale_table.h"
 #include "pages/page_kit.h"
 #include "shell/controls/combo.h"
+#include "shell/controls/line_view.h"
 #include "shell/controls/option_button.h"
 #include "shell/controls/progress_bar.h"
 #include "shell/dialogs.h"
@@ -19,8 +20,35 @@
 namespace gridvane {
 
 ListPageParts ListPageControls::parts() const {
-    return {view, bar, heading, progressHeading};
+    return {view, bar, heading, progressHeading, lines, saver, kEditableViewLines};
 }
+
+namespace {
+// The lines of a list for the LineView, formed one at a time.
+class ListLineSource : public LineSource {
+public:
+    ListLineSource(const std::string &header, const SheetWalk &walk, bool oldNumbers)
+        : m_lines(header, walk, oldNumbers) {}
+    long long lineCount() const override { return m_lines.size(); }
+    QString line(long long index) const override {
+        return QString::fromStdString(m_lines.line(index));
+    }
+
+private:
+    ListLines m_lines;
+};
+
+// Shows the list's text in the editable view, or its lines in the LineView in its place.
+void showList(const ListPageParts &parts, const QString &text,
+              std::shared_ptr<const LineSource> lines) {
+    parts.saver->showLines(lines);
+    parts.view->setPlainText(text);
+    parts.lines->setSource(lines);
+    parts.lines->setVisible(lines != nullptr);
+    parts.view->setVisible(lines == nullptr);
+    parts.saver->viewChanged();
+}
+} // namespace
 
 ListPageControls buildListControls(MainWindow &window, int pageNumber, int top, int threshold,
                                    const QColor &barColour) {
@@ -57,7 +85,11 @@ ListPageControls buildListControls(MainWindow &window, int pageNumber, int top, 
     c.view->setObjectName(QString::fromUtf8(name("Text_%1_View01")));
     c.view->setGeometry(300, 26, 276, 290);
 
-    window.attachSaver(page, threshold, c.save, c.view);
+    c.saver = window.attachSaver(page, threshold, c.save, c.view);
+    c.lines = new LineView(f);
+    c.lines->setObjectName(QString::fromUtf8(name("Text_%1_Lines")));
+    c.lines->setGeometry(c.view->geometry());
+    c.lines->hide();
     auto changed = [&window, page] { window.state().Changes(page) = 1; };
     QObject::connect(c.scaleList, &Combo::changed, f, changed);
     for (OptionButton *o : {c.newNumbers, c.oldNumbers})
@@ -121,9 +153,20 @@ bool runList(MainWindow &window, const ListPageParts &parts, const ListJob &job)
     ProgressBar *bar = parts.bar;
     wo.onProgress = [bar](long long n) { bar->setValue(static_cast<int>(n)); };
 
+    // A list longer than the editable view takes is not walked into text at all: the LineView
+    // forms the lines it shows from the grid of the walk.
+    std::shared_ptr<const LineSource> lines;
+    if (!toFile) {
+        auto source = std::make_shared<ListLineSource>(job.viewHeader, job.walk, !job.newNumbers);
+        if (source->lineCount() > parts.editableLines)
+            lines = source;
+    }
+
     long long n = 0;
     std::string viewText;
-    if (toFile) {
+    if (lines) {
+        n = lines->lineCount();
+    } else if (toFile) {
         FileListSink sink(writer);
         sink.begin(job.fileHeader);
         n = walkSheets(job.walk, wo, sink);
@@ -148,11 +191,15 @@ bool runList(MainWindow &window, const ListPageParts &parts, const ListJob &job)
                               "错误", MessageIcon::Exclamation, MessageButtons::Ok});
             return true;
         }
-        parts.view->setPlainText(QString());
+        showList(parts, QString(), nullptr);
         d.message(fileWrittenMessage(n, path));
+    } else if (lines) {
+        showList(parts, QString(), lines);
     } else {
-        parts.view->setPlainText(
-            QString::fromStdString(viewText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        showList(parts,
+                 QString::fromStdString(viewText).replace(QStringLiteral("\r\n"),
+                                                          QStringLiteral("\n")),
+                 nullptr);
     }
     return true;
 }

@@ -46,6 +46,8 @@ RegionPage::RegionPage(MainWindow &window) : QObject(window.frame(2)), m_window(
     Label_02_View = c.heading;
     Label_02_View_1 = c.progressHeading;
     ProgressBar_02_1 = c.bar;
+    Text_02_Lines = c.lines;
+    listParts = c.parts();
     connect(Cmd_02_计算, &QPushButton::clicked, this, &RegionPage::compute);
     for (TextInput *t : {Text_02_ld_L, Text_02_ld_B, Text_02_ru_L, Text_02_ru_B})
         connect(t, &TextInput::changed, this,
@@ -103,8 +105,7 @@ void RegionPage::compute() {
     job.askAbove = kRegionAskAbove;
     job.progressAbove = kRegionProgressAbove;
     job.fileQuestion = regionFileQuestion();
-    ListPageParts parts{Text_02_View01, ProgressBar_02_1, Label_02_View, Label_02_View_1};
-    if (runList(m_window, parts, job))
+    if (runList(m_window, listParts, job))
         m_window.state().Changes(kRegionPage) = 1;
 }
 

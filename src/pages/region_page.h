@@ -1,6 +1,8 @@
 // Page 2: every sheet of one scale covering a rectangle of longitude and latitude.
 #pragma once
 
+#include "pages/list_run.h"
+
 #include <QObject>
 
 class QLabel;
@@ -14,6 +16,7 @@ class TextInput;
 class OptionButton;
 class Combo;
 class ProgressBar;
+class LineView;
 
 class RegionPage : public QObject {
     Q_OBJECT
@@ -28,6 +31,9 @@ public:
     QTextEdit *Text_02_View01;
     QLabel *Label_02_View, *Label_02_View_1;
     ProgressBar *ProgressBar_02_1;
+    // In the view's place for a list longer than listParts.editableLines lines.
+    LineView *Text_02_Lines;
+    ListPageParts listParts;
 
     // The corners of the last Compute, seconds.
     double ld_L = 0, ld_B = 0, ru_L = 0, ru_B = 0;

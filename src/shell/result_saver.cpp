@@ -1,5 +1,6 @@
 #include "shell/result_saver.h"
 
+#include "shell/controls/line_view.h"
 #include "shell/dialogs.h"
 #include "support/legacy_numbers.h"
 #include "support/text_file.h"
@@ -25,8 +26,12 @@ int ResultSaver::trimmedLength(const QString &text) {
     return static_cast<int>(text.mid(b, e - b).toUcs4().size());
 }
 
+void ResultSaver::showLines(std::shared_ptr<const LineSource> lines) {
+    m_lines = std::move(lines);
+}
+
 void ResultSaver::viewChanged() {
-    if (trimmedLength(m_viewText()) < m_threshold) {
+    if (!m_lines && trimmedLength(m_viewText()) < m_threshold) {
         m_state.Changes(m_page) = 0;
         m_button->setEnabled(false);
         if (m_below)
@@ -41,8 +46,20 @@ void ResultSaver::save() {
     m_choose();
     if (m_state.DialogFile.isEmpty())
         return;
-    if (auto err =
-            text::writeResultFile(m_state.DialogFile.toStdString(), m_viewText().toStdString())) {
+    std::optional<text::IoError> failed;
+    if (m_lines) {
+        // Line by line, in constant memory: the same bytes as the text with CR LF line ends and
+        // one more CR LF.
+        text::TextWriter w;
+        failed = w.open(m_state.DialogFile.toStdString());
+        for (long long i = 0, n = m_lines->lineCount(); !failed && i < n; ++i)
+            w.writeLine(m_lines->line(i).toStdString());
+        if (!failed)
+            failed = w.close();
+    } else {
+        failed = text::writeResultFile(m_state.DialogFile.toStdString(), m_viewText().toStdString());
+    }
+    if (auto err = failed) {
         // The save is abandoned and said so; Save stays enabled for another try.
         m_dialogs.message(Message{"发生" + legacy::numberText(err->number) + "号错误！（" +
                                       err->description + "）",

@@ -8,12 +8,14 @@
 
 #include <QObject>
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 
 namespace gridvane {
 
 class Dialogs;
+class LineSource;
 
 class ResultSaver : public QObject {
     Q_OBJECT
@@ -26,6 +28,11 @@ public:
                 std::function<void()> chooseSaveFile, Dialogs &dialogs);
 
     void setBelowThresholdAction(std::function<void()> action) { m_below = std::move(action); }
+
+    // A list too long for the view is shown in a LineView instead: from now on Save writes
+    // those lines (each followed by CR LF, the bytes the view's text would give) and the list
+    // counts as the view's content. nullptr: back to the view's own text.
+    void showLines(std::shared_ptr<const LineSource> lines);
 
     // The view-change rule; connect the view's change notification here.
     void viewChanged();
@@ -44,6 +51,7 @@ private:
     std::function<void()> m_choose;
     std::function<void()> m_below;
     Dialogs &m_dialogs;
+    std::shared_ptr<const LineSource> m_lines;
 };
 
 } // namespace gridvane

@@ -124,42 +124,60 @@ Message fileWrittenMessage(long long count, const std::string &path) {
                    "", MessageIcon::None, MessageButtons::Ok};
 }
 
-long long walkSheets(const SheetWalk &w, const WalkOptions &options, SheetSink &sink) {
-    const int k = w.k;
-    const double dL = ScaleTable::lonSpan(k), dB = ScaleTable::latSpan(k);
-
-    // The column halves repeat in every row: form them once. Their count is bounded by the
-    // width of the rectangle, not by the length of the list.
-    struct Column {
-        double L;
-        bool ok;
-        char part[5];
-    };
-    std::vector<Column> columns;
+SheetGrid::SheetGrid(const SheetWalk &w) : m_k(w.k) {
+    const double dL = ScaleTable::lonSpan(m_k), dB = ScaleTable::latSpan(m_k);
+    // Corners are reached by adding the span again and again, from the first sheet's corner,
+    // as the list has always been formed; every caller sees the same corners.
     for (double L = w.L0;;) {
         Column c;
         c.L = L;
-        c.ok = columnPart(L, k, true, c.part);
-        columns.push_back(c);
+        c.ok = columnPart(L, m_k, true, c.part);
+        m_columns.push_back(c);
         L += dL;
         if (!(L < w.ruL))
             break;
     }
+    for (double B = w.B0;;) {
+        Row r;
+        r.B = B;
+        r.ok = rowPart(B, m_k, r.part);
+        m_rows.push_back(r);
+        B += dB;
+        if (!(B < w.ruB))
+            break;
+    }
+}
 
+std::string_view SheetGrid::newNumber(const Row &r, const Column &c, char buffer[10]) const {
+    if (!r.ok || !c.ok)
+        return "-1";
+    joinSheetNumber(r.part, c.part, m_k, buffer);
+    return std::string_view(buffer, 10);
+}
+
+std::string SheetGrid::number(long long index, bool oldNumbers) const {
+    const long long width = static_cast<long long>(m_columns.size());
+    const Row &r = m_rows[static_cast<size_t>(index / width)];
+    const Column &c = m_columns[static_cast<size_t>(index % width)];
+    char buffer[10];
+    std::string number(newNumber(r, c, buffer));
+    if (!oldNumbers)
+        return number;
+    std::string old;
+    ConvertTH(number, old);
+    return old;
+}
+
+long long walkSheets(const SheetWalk &w, const WalkOptions &options, SheetSink &sink) {
+    // Rows and columns are formed once; their count is bounded by the rectangle's height and
+    // width, not by the length of the list.
+    const SheetGrid grid(w);
     long long n = 0;
     char number[10];
     std::string th, old;
-    for (double B = w.B0;;) {
-        char row[4];
-        bool rowOk = rowPart(B, k, row);
-        for (const Column &c : columns) {
-            std::string_view out;
-            if (rowOk && c.ok) {
-                joinSheetNumber(row, c.part, k, number);
-                out = std::string_view(number, 10);
-            } else {
-                out = "-1";
-            }
+    for (const SheetGrid::Row &r : grid.rows()) {
+        for (const SheetGrid::Column &c : grid.columns()) {
+            std::string_view out = grid.newNumber(r, c, number);
             if (options.oldNumbers) {
                 th.assign(out);
                 if (auto msg = ConvertTH(th, old)) {
@@ -169,15 +187,36 @@ long long walkSheets(const SheetWalk &w, const WalkOptions &options, SheetSink &
                 out = old;
             }
             ++n;
-            sink.sheet(out, c.L, B);
+            sink.sheet(out, c.L, r.B);
             if (options.onProgress)
                 options.onProgress(n);
         }
-        B += dB;
-        if (!(B < w.ruB))
-            break;
     }
     return n;
+}
+
+ListLines::ListLines(const std::string &header, const SheetWalk &walk, bool oldNumbers)
+    : m_grid(walk), m_old(oldNumbers) {
+    text::LineSplitter split(header);
+    std::string_view line;
+    while (split.next(line))
+        m_head.emplace_back(line);
+    m_head.emplace_back(); // the empty line under the header
+    m_count = countLine(m_grid.count());
+}
+
+long long ListLines::size() const {
+    return static_cast<long long>(m_head.size()) + m_grid.count() + 2;
+}
+
+std::string ListLines::line(long long i) const {
+    const long long head = static_cast<long long>(m_head.size());
+    if (i < head)
+        return m_head[static_cast<size_t>(i)];
+    i -= head;
+    if (i < m_grid.count())
+        return m_grid.number(i, m_old);
+    return i == m_grid.count() ? std::string() : m_count;
 }
 
 std::string regionHeader(double ldL, double ldB, double ruL, double ruB, int k) {

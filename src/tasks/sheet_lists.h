@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gridvane {
 
@@ -75,6 +76,54 @@ struct WalkOptions {
 
 // Walks the sheets into the sink; returns their number.
 long long walkSheets(const SheetWalk &walk, const WalkOptions &options, SheetSink &sink);
+
+// The sheets of a walk as a grid of rows (south to north) and columns (west to east), their
+// halves formed once: memory in proportion to the rectangle's height plus width, and any sheet
+// of the list at hand by its place, as the walk lists it.
+class SheetGrid {
+public:
+    struct Column {
+        double L;
+        bool ok;
+        char part[5];
+    };
+    struct Row {
+        double B;
+        bool ok;
+        char part[4];
+    };
+    explicit SheetGrid(const SheetWalk &walk);
+    const std::vector<Column> &columns() const { return m_columns; }
+    const std::vector<Row> &rows() const { return m_rows; }
+    long long count() const {
+        return static_cast<long long>(m_rows.size()) * static_cast<long long>(m_columns.size());
+    }
+    // The new number of a sheet ("-1" outside what can be written), formed in `buffer`.
+    std::string_view newNumber(const Row &r, const Column &c, char buffer[10]) const;
+    // The number the list shows at place `index` (0 .. count() - 1): new, or old ("-1" when it
+    // has none).
+    std::string number(long long index, bool oldNumbers) const;
+
+private:
+    int m_k;
+    std::vector<Column> m_columns;
+    std::vector<Row> m_rows;
+};
+
+// The lines of the result view for a list, each formed when asked for: the header lines, an
+// empty line, the sheets, an empty line and the count line (ViewTextSink's text, line by line).
+class ListLines {
+public:
+    ListLines(const std::string &header, const SheetWalk &walk, bool oldNumbers);
+    long long size() const;
+    std::string line(long long index) const;
+
+private:
+    SheetGrid m_grid;
+    bool m_old;
+    std::vector<std::string> m_head;
+    std::string m_count;
+};
 
 // Texts around the list. Every line ends in CR LF, except the count line.
 std::string regionHeader(double ldL, double ldB, double ruL, double ruB, int k);

@@ -10,6 +10,7 @@
 #include "pages/standards_pages.h"
 #include "shell/controls/check_box.h"
 #include "shell/controls/combo.h"
+#include "shell/controls/line_view.h"
 #include "shell/controls/option_button.h"
 #include "shell/controls/progress_bar.h"
 #include "shell/controls/text_input.h"
@@ -18,7 +19,9 @@
 #include "shell/scripted_dialogs.h"
 #include "support/text_file.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -253,6 +256,77 @@ private slots:
         r->Option_02_1->setValue(false);
         r->Cmd_02_计算->click();
         QVERIFY(r->Text_02_View01->toPlainText().contains(QStringLiteral("\nJ-50-29-C\n")));
+    }
+
+    void longListsShowTheSameTextInTheLineView() {
+        // The same lists through the editable view and through the LineView (its limit lowered
+        // so that small lists take that path): identical text, selection, copy and saved bytes.
+        App app;
+        app.start();
+        RegionPage *r = app.pages.region;
+        ContainedPage *c = app.pages.contained;
+        r->Text_02_ld_L->setText(QStringLiteral("116"));
+        r->Text_02_ld_B->setText(QStringLiteral("39"));
+        r->Text_02_ru_L->setText(QStringLiteral("116.3"));
+        r->Text_02_ru_B->setText(QStringLiteral("39.2"));
+        r->Cmb_02_BL->setListIndex(2); // 1:25,000
+        c->Text_05_In_TH->setText(QStringLiteral("J-50-29"));
+        c->Cmb_05_BL->setListIndex(1); // 1:10,000
+        struct Case {
+            QPushButton *compute;
+            QTextEdit *view;
+            LineView *lines;
+            ListPageParts *parts;
+            QPushButton *save;
+        } cases[] = {{r->Cmd_02_计算, r->Text_02_View01, r->Text_02_Lines, &r->listParts,
+                      r->Cmd_02_保存},
+                     {c->Cmd_05_计算, c->Text_05_View01, c->Text_05_Lines, &c->listParts,
+                      c->Cmd_05_保存}};
+        int saved = 0;
+        for (bool oldNumbers : {false, true}) {
+            r->Option_02_2->setValue(oldNumbers);
+            r->Option_02_1->setValue(!oldNumbers);
+            c->Option_05_2->setValue(oldNumbers);
+            c->Option_05_1->setValue(!oldNumbers);
+            for (const Case &k : cases) {
+                k.parts->editableLines = kEditableViewLines;
+                k.compute->click();
+                QVERIFY(k.lines->isHidden());
+                const QString text = k.view->toPlainText();
+                QVERIFY(text.count(QLatin1Char('\n')) > 20);
+                const QString a = app.path(qPrintable(QStringLiteral("a%1.txt").arg(saved)));
+                app.dialogs.saveNames.push_back(a);
+                k.save->click();
+
+                k.parts->editableLines = 20;
+                k.compute->click();
+                QVERIFY(!k.lines->isHidden());
+                QVERIFY(k.view->isHidden());
+                QVERIFY(k.save->isEnabled());
+                QCOMPARE(k.lines->lineCount(), text.count(QLatin1Char('\n')) + 1);
+                k.lines->selectAll();
+                QCOMPARE(k.lines->selectedText(), text);
+                // A range: from the 3rd character of line 2 to the 4th of line 5.
+                k.lines->select({1, 2}, {4, 3});
+                const QStringList l = text.split(QLatin1Char('\n'));
+                QCOMPARE(k.lines->selectedText(), l[1].mid(2) + QLatin1Char('\n') + l[2] +
+                                                      QLatin1Char('\n') + l[3] +
+                                                      QLatin1Char('\n') + l[4].left(3));
+                k.lines->copy();
+                QCOMPARE(QGuiApplication::clipboard()->text(), k.lines->selectedText());
+                const QString b = app.path(qPrintable(QStringLiteral("b%1.txt").arg(saved)));
+                app.dialogs.saveNames.push_back(b);
+                k.save->click();
+                QCOMPARE(readAll(b), readAll(a));
+                QVERIFY(!readAll(a).isEmpty());
+                ++saved;
+                // Back to a short list: the editable view returns.
+                k.parts->editableLines = kEditableViewLines;
+                k.compute->click();
+                QVERIFY(k.lines->isHidden());
+                QCOMPARE(k.view->toPlainText(), text);
+            }
+        }
     }
 
     void regionQuestionsAndFileMode() {

@@ -210,3 +210,24 @@ TEST(RegionList, MillionsOfSheetsStream) {
     EXPECT_EQ(n, 1728LL * 1984LL);
     EXPECT_EQ(c.n, n);
 }
+
+TEST(ListLines, EveryLineAsTheWalkWritesIt) {
+    // Region lists (new and old numbers, a rectangle across a 1:1,000,000 edge and one reaching
+    // beyond the grid's columns) and a contained list, line by line against the walk's text.
+    const SheetWalk walks[] = {regionWalk(113.9 * d, 39.9 * d, 114.2 * d, 40.1 * d, 6),
+                               regionWalk(179.8 * d, 10 * d, 180.5 * d, 10.3 * d, 5),
+                               *containedWalk("J50D001001", 7)};
+    for (const SheetWalk &w : walks)
+        for (bool old : {false, true}) {
+            const std::string header = "标题一\r\n标题二\r\n";
+            ViewTextSink sink(header);
+            WalkOptions o;
+            o.oldNumbers = old;
+            const std::string text = sink.finish(walkSheets(w, o, sink));
+            ListLines lines(header, w, old);
+            std::string joined;
+            for (long long i = 0; i < lines.size(); ++i)
+                joined += (i ? "\r\n" : "") + lines.line(i);
+            EXPECT_EQ(joined, text) << w.firstSheet << (old ? " old" : " new");
+        }
+}
