@@ -227,15 +227,19 @@ std::optional<Message> AccessIniKey(const std::string &programDir, const std::st
     const std::string path = programDir + "/" + fileName;
     if (access(path.c_str(), F_OK) != 0)
         return error("文件没有找到！");
-    std::vector<std::string> lines;
+    // Lines that cannot be decoded are passed over in reading and kept as they are in writing.
+    std::vector<Line> lines;
     {
         text::TextReader r;
         if (auto err = r.open(path))
             return error("发生" + legacy::numberText(err->number) + "号错误！（" +
                          err->description + "）");
-        std::string line;
-        while (r.next(line))
-            lines.push_back(line);
+        Line l;
+        while (r.nextRaw(l.text, l.raw, l.readable)) {
+            if (l.readable)
+                l.raw.clear();
+            lines.push_back(l);
+        }
         if (r.error())
             return error("发生" + legacy::numberText(r.error()->number) + "号错误！（" +
                          r.error()->description + "）");
@@ -245,11 +249,13 @@ std::optional<Message> AccessIniKey(const std::string &programDir, const std::st
     if (FileAttrib == 1) {
         value.clear();
         size_t i = 0;
-        while (i < lines.size() && trim(lines[i], " ") != header)
+        while (i < lines.size() && !(lines[i].readable && trim(lines[i].text, " ") == header))
             ++i;
         // A section that ends the file simply has no keys.
         for (++i; i < lines.size(); ++i) {
-            std::string t = trim(lines[i], " ");
+            if (!lines[i].readable)
+                continue;
+            std::string t = trim(lines[i].text, " ");
             if (!t.empty() && t[0] == '[')
                 break;
             if (t.compare(0, key.size(), key) != 0)
@@ -264,22 +270,20 @@ std::optional<Message> AccessIniKey(const std::string &programDir, const std::st
     }
 
     // Write mode: the section's lines are trimmed, each line that begins with the key replaced.
-    std::string content;
     bool inSection = false;
-    for (const auto &line : lines) {
-        std::string t = trim(line, " ");
-        std::string out = line;
+    for (Line &l : lines) {
+        if (!l.readable)
+            continue;
+        std::string t = trim(l.text, " ");
         if (inSection && !t.empty() && t[0] == '[') {
             inSection = false;
         } else if (inSection) {
-            out = t.compare(0, key.size(), key) == 0 ? key + "=" + oneLine(value) : t;
+            l.text = t.compare(0, key.size(), key) == 0 ? key + "=" + oneLine(value) : t;
         } else if (t == header) {
             inSection = true;
         }
-        content += out;
-        content += kCrLf;
     }
-    if (!replaceFile(path, content))
+    if (!writeLines(path, lines))
         return error("发生 75号错误！（路径/文件访问错误：" + path + "）");
     return std::nullopt;
 }

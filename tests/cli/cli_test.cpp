@@ -444,3 +444,19 @@ TEST(CliInput, BadCoordinatesAndScalesAreRefusedBeforeAnyWork) {
     r = cli({"point", std::string(40, '9'), "0"});
     EXPECT_EQ(r.code, 1);
 }
+
+TEST(CliConvertFile, AnyGb18030FileConvertsAndOverlongLinesAreRefused) {
+    TempDir dir;
+    // GBK with a four-byte GB18030 character ("ǹ" A8 BF is two-byte; U+1E3F is 81 35 F4 37).
+    writeBytes(dir.file("g.txt"), "K49E024024\r\n\x81\x35\xF4\x37 \xCD\xBC\r\nK-49-144-D\r\n");
+    Result r = cli({"convert", "--file", dir.file("g.txt"), "--compare"});
+    EXPECT_EQ(r.code, 1); // one line is no sheet number; none is a reading fault
+    const std::string out = readBytes(dir.file("gNew.txt"));
+    EXPECT_EQ(out.substr(0, 24), "K49E024024\tK-49-144-D\r\n\x81");
+    EXPECT_NE(out.find("K-49-144-D\tK49E024024\r\n"), std::string::npos);
+
+    writeBytes(dir.file("long.txt"), "K49\r\n" + std::string(2u << 20, '1') + "\r\n");
+    r = cli({"convert", "--file", dir.file("long.txt")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("第2行太长"), std::string::npos) << r.err;
+}

@@ -264,6 +264,60 @@ private slots:
         qputenv("USER", user);
     }
 
+    void interruptedWritesAndDamagedFilesLoseNothing() {
+        const QByteArray host = QSysInfo::machineHostName().toLocal8Bit();
+        pid_t dead = fork();
+        if (dead == 0)
+            _exit(0);
+        waitpid(dead, nullptr, 0);
+        {
+            // A start killed before its defaults were written leaves SelectCard alone (37
+            // bytes): the next start writes the defaults. A temporary file of a writer that is
+            // gone is removed; one of a running writer is not.
+            Fixture fx;
+            writeAll(fx.ini(), "[GridvaneProfessional]\r\nSelectCard=\r\n");
+            QCOMPARE(QFileInfo(fx.ini()).size(), qint64(37));
+            const QString stale = fx.ini() + QStringLiteral(".tmp%1").arg(dead);
+            const QString live = fx.ini() + QStringLiteral(".tmp1");
+            writeAll(stale, "half");
+            writeAll(live, "busy");
+            QVERIFY(fx.make().startUp());
+            QCOMPARE(gbkLines(fx.ini()).size(), size_t(53));
+            QVERIFY(!QFileInfo::exists(stale));
+            QVERIFY(QFileInfo::exists(live));
+        }
+        {
+            // One line that is not text: every other setting is still read, and written back
+            // with that line kept as it was.
+            Fixture fx;
+            writeAll(fx.ini(), gbk("[GridvaneProfessional]\r\nVer=1.30\r\n") +
+                                   QByteArray("\xFF\xFE=\r\n") +
+                                   gbk("[PointMap]\r\n经度L=116 12 37\r\n"));
+            QVERIFY(fx.make(true).startUp());
+            QCOMPARE(fx.lon->text(), QStringLiteral("116 12 37"));
+            fx.lat->setText(QStringLiteral("24"));
+            fx.window->state().Changes(kPointPage) = 1;
+            fx.window->close();
+            const QByteArray after = readAll(fx.ini());
+            QVERIFY(after.contains("\xFF\xFE=\r\n"));
+            QVERIFY(after.contains(gbk("纬度B=24\r\n")));
+            QVERIFY(after.contains(gbk("经度L=116 12 37\r\n")));
+        }
+        {
+            // A value GBK cannot hold is written in GB18030 and read back, the file stays usable.
+            Fixture fx;
+            QVERIFY(fx.make(true).startUp());
+            fx.lon->setText(QStringLiteral("\u1E3F\uD55C"));
+            fx.window->state().Changes(kPointPage) = 1;
+            fx.window->close();
+            Fixture again;
+            again.dir.setAutoRemove(true);
+            writeAll(again.ini(), readAll(fx.ini()));
+            QVERIFY(again.make(true).startUp());
+            QCOMPARE(again.lon->text(), QStringLiteral("\u1E3F\uD55C"));
+        }
+    }
+
     void aSecondInstanceIsRefused() {
         Fixture first;
         QVERIFY(first.make().startUp());
