@@ -31,15 +31,21 @@ public:
     void setWaitCursor(bool) override {}
 };
 
-// From constructing the window through start-up (settings file present) to the first paint.
-void BM_WindowStartUpToFirstPaint(benchmark::State &state) {
-    QTemporaryDir dir;
-    QuietDialogs dialogs;
+// A program folder of its own, with its settings and lock there.
+gridvane::MainWindowOptions optionsIn(const QTemporaryDir &dir, gridvane::Dialogs &dialogs) {
     gridvane::MainWindowOptions o;
     o.programDir = dir.path();
     o.settingsFolder = dir.path();
     o.lockPath = dir.path() + QStringLiteral("/lock");
     o.dialogs = &dialogs;
+    return o;
+}
+
+// From constructing the window through start-up (settings file present) to the first paint.
+void BM_WindowStartUpToFirstPaint(benchmark::State &state) {
+    QTemporaryDir dir;
+    QuietDialogs dialogs;
+    const gridvane::MainWindowOptions o = optionsIn(dir, dialogs);
     for (auto _ : state) {
         gridvane::MainWindow w(o);
         if (!w.startUp()) {
@@ -82,12 +88,7 @@ long long residentKiB() {
 void BM_LargestListIntoView(benchmark::State &state) {
     QTemporaryDir dir;
     ListDialogs dialogs;
-    gridvane::MainWindowOptions o;
-    o.programDir = dir.path();
-    o.settingsFolder = dir.path();
-    o.lockPath = dir.path() + QStringLiteral("/lock");
-    o.dialogs = &dialogs;
-    gridvane::MainWindow w(o);
+    gridvane::MainWindow w(optionsIn(dir, dialogs));
     gridvane::Pages pages = gridvane::installPages(w);
     if (!w.startUp()) {
         state.SkipWithError("start-up refused");

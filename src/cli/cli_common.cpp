@@ -170,57 +170,6 @@ std::optional<std::string> formatOption(const Args &args, const std::vector<std:
     return std::nullopt;
 }
 
-bool LineInput::fill() {
-    if (m_eof)
-        return false;
-    if (m_pos > 0) {
-        m_buf.erase(0, m_pos);
-        m_pos = 0;
-    }
-    const size_t old = m_buf.size();
-    m_buf.resize(old + (size_t(1) << 16));
-    size_t n = std::fread(m_buf.data() + old, 1, size_t(1) << 16, m_file);
-    m_buf.resize(old + n);
-    if (n == 0)
-        m_eof = true;
-    return n > 0;
-}
-
-LineInput::Result LineInput::next(std::string &line) {
-    bool tooLong = false;
-    for (;;) {
-        size_t nl = m_buf.find('\n', m_pos);
-        if (nl != std::string::npos || (m_eof && m_pos < m_buf.size())) {
-            size_t end = nl == std::string::npos ? m_buf.size() : nl;
-            ++m_lineNumber;
-            if (!tooLong) {
-                line.assign(m_buf, m_pos, end - m_pos);
-                if (!line.empty() && line.back() == '\r')
-                    line.pop_back();
-                if (m_lineNumber == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
-                    line.erase(0, 3);
-            }
-            m_pos = nl == std::string::npos ? m_buf.size() : nl + 1;
-            return tooLong ? Result::TooLong : Result::Line;
-        }
-        if (m_buf.size() - m_pos > text::kLongestLine) {
-            tooLong = true; // drop what is held and read on to the line's end
-            m_pos = m_buf.size();
-        }
-        if (!fill()) {
-            if (std::ferror(m_file))
-                return Result::Error;
-            if (m_pos >= m_buf.size()) {
-                if (tooLong) {
-                    ++m_lineNumber;
-                    return Result::TooLong;
-                }
-                return Result::End;
-            }
-        }
-    }
-}
-
 void printTooLong(const std::string &prefix) {
     std::cerr << prefix << "行太长（超过 " << text::kLongestLine << " 字节）\n";
 }

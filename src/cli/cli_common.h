@@ -66,25 +66,9 @@ std::optional<double> angleArgument(const std::string &text);
 // Decodes one input line to UTF-8: kept when it is ASCII or valid UTF-8, else read as GBK.
 std::string inputLineToUtf8(const std::string &raw, text::GbkCodec &codec);
 
-// Reads input lines (ended by LF, CR LF or the end) from a file or standard input in large
-// blocks, in memory bounded by the longest line: a line longer than text::kLongestLine is not
-// held but reported as too long, and reading goes on after it.
-class LineInput {
-public:
-    enum class Result { Line, TooLong, End, Error };
-    explicit LineInput(std::FILE *file) : m_file(file) {}
-    // The next line, without its line break (and without a UTF-8 byte-order mark on line 1).
-    Result next(std::string &line);
-    long long lineNumber() const { return m_lineNumber; }
-
-private:
-    bool fill();
-    std::FILE *m_file;
-    std::string m_buf;
-    size_t m_pos = 0;
-    bool m_eof = false;
-    long long m_lineNumber = 0;
-};
+// Input lines of a file or standard input: text::LineStream (large blocks, bounded memory,
+// overlong lines reported and passed over).
+using LineInput = text::LineStream;
 
 // The message for a line that LineInput found too long, with the line's prefix.
 void printTooLong(const std::string &prefix);

@@ -152,6 +152,7 @@ int runProject(int argc, char **argv, int first) {
         long long lineNumber = 0;
         bool rejected = false;
         LineInput input(stdin);
+        input.dropByteOrderMark();
         for (LineInput::Result got; (got = input.next(raw)) != LineInput::Result::End;) {
             if (got == LineInput::Result::Error) {
                 std::cerr << "读标准输入出错\n";

@@ -127,6 +127,7 @@ int runLocate(int argc, char **argv, int first) {
     }
     std::ios::sync_with_stdio(false);
     LineInput input(file);
+    input.dropByteOrderMark();
     struct Closer {
         std::FILE *f;
         ~Closer() {
@@ -276,6 +277,7 @@ int runConvert(int argc, char **argv, int first) {
         text::GbkCodec codec;
         std::string raw;
         LineInput input(stdin);
+        input.dropByteOrderMark();
         for (LineInput::Result got; (got = input.next(raw)) != LineInput::Result::End;) {
             if (got == LineInput::Result::Error) {
                 std::cerr << "读标准输入出错\n";

@@ -298,12 +298,9 @@ std::optional<IoError> TextReader::open(const std::string &path) {
     if (m_file)
         std::fclose(m_file);
     m_path = path;
-    m_lineNumber = 0;
     m_error.reset();
-    m_buf.clear();
-    m_pos = 0;
-    m_eof = false;
     m_size = 0;
+    m_lines.reset(nullptr);
     errno = 0;
     m_file = std::fopen(path.c_str(), "rb");
     if (!m_file)
@@ -323,18 +320,29 @@ std::optional<IoError> TextReader::open(const std::string &path) {
         return ioErrorFromErrno(err, path);
     }
     m_encoding = detector.result();
-    if (detector.skip()) {
-        char bom[3];
-        if (std::fread(bom, 1, 3, m_file) != 3) {
-            std::fclose(m_file);
-            m_file = nullptr;
-            return ioErrorFromErrno(EIO, path);
-        }
-    }
+    m_lines.reset(m_file);
+    if (detector.skip())
+        m_lines.dropByteOrderMark();
     return std::nullopt;
 }
 
-bool TextReader::fill() {
+void LineStream::reset(std::FILE *file) {
+    m_file = file;
+    m_buf.clear();
+    m_pos = 0;
+    m_eof = false;
+    m_error = 0;
+    m_lineNumber = 0;
+}
+
+void LineStream::dropByteOrderMark() {
+    while (m_buf.size() - m_pos < 3 && fill()) {
+    }
+    if (m_buf.compare(m_pos, 3, "\xEF\xBB\xBF") == 0)
+        m_pos += 3;
+}
+
+bool LineStream::fill() {
     if (m_eof || !m_file)
         return false;
     if (m_pos > 0) {
@@ -348,15 +356,13 @@ bool TextReader::fill() {
     if (n == 0) {
         m_eof = true;
         if (std::ferror(m_file))
-            m_error = ioErrorFromErrno(errno ? errno : EIO, m_path);
-        return false;
+            m_error = errno ? errno : EIO;
     }
-    return true;
+    return n > 0;
 }
 
-bool TextReader::rawLine(std::string &raw) {
-    if (m_error)
-        return false;
+LineStream::Result LineStream::next(std::string &line) {
+    bool tooLong = false;
     size_t scanned = 0; // bytes after m_pos known to hold no line break
     for (;;) {
         size_t i = m_pos + scanned;
@@ -365,39 +371,56 @@ bool TextReader::rawLine(std::string &raw) {
         scanned = i - m_pos;
         // A CR at the end of what is buffered may be the first half of a CR LF: read on first.
         const bool crAtEnd = i < m_buf.size() && m_buf[i] == '\r' && i + 1 == m_buf.size();
-        if (scanned > kLongestLine) {
-            m_error = IoError{2002, "第" + std::to_string(m_lineNumber + 1) + "行太长（超过 " +
-                                        std::to_string(kLongestLine) + " 字节）：" + m_path};
-            return false;
-        }
         if (i < m_buf.size() && !(crAtEnd && !m_eof)) {
-            raw.assign(m_buf, m_pos, i - m_pos);
+            if (!tooLong && scanned > kLongestLine)
+                tooLong = true;
+            if (!tooLong)
+                line.assign(m_buf, m_pos, scanned);
             size_t end = i + 1;
             if (m_buf[i] == '\r' && end < m_buf.size() && m_buf[end] == '\n')
                 ++end;
             m_pos = end;
             ++m_lineNumber;
-            return true;
+            return tooLong ? Result::TooLong : Result::Line;
+        }
+        if (scanned > kLongestLine) {
+            tooLong = true; // drop what is held and read on to the line's end
+            m_pos += scanned;
+            scanned = 0;
         }
         if (!fill()) {
             if (m_error)
-                return false;
+                return Result::Error;
             if (crAtEnd)
-                continue; // the end of the file: the CR ends the line by itself
-            if (m_pos >= m_buf.size())
-                return false;
+                continue; // the end of the input: the CR ends the line by itself
+            if (m_pos >= m_buf.size() && !tooLong)
+                return Result::End;
             // The last line, without a line break.
-            raw.assign(m_buf, m_pos, std::string::npos);
+            if (!tooLong)
+                line.assign(m_buf, m_pos, std::string::npos);
             m_pos = m_buf.size();
             ++m_lineNumber;
-            return true;
+            return tooLong ? Result::TooLong : Result::Line;
         }
     }
 }
 
 bool TextReader::nextRaw(std::string &line, std::string &raw, bool &decoded) {
-    if (!rawLine(raw))
+    if (m_error || !m_file)
         return false;
+    switch (m_lines.next(raw)) {
+    case LineStream::Result::Line:
+        break;
+    case LineStream::Result::TooLong:
+        m_error = IoError{2002, "第" + std::to_string(m_lines.lineNumber()) + "行太长（超过 " +
+                                    std::to_string(kLongestLine) + " 字节）：" + m_path};
+        return false;
+    case LineStream::Result::Error:
+        m_error = ioErrorFromErrno(m_lines.error(), m_path);
+        return false;
+    case LineStream::Result::End:
+        return false;
+    }
     decoded = true;
     if (m_encoding == Encoding::Utf8 || utf8::isAscii(raw)) {
         line = raw;
@@ -416,7 +439,7 @@ bool TextReader::next(std::string &line) {
     if (!nextRaw(line, raw, decoded))
         return false;
     if (!decoded) {
-        m_error = IoError{2001, "第" + std::to_string(m_lineNumber) +
+        m_error = IoError{2001, "第" + std::to_string(m_lines.lineNumber()) +
                                     "行含有不是 GBK 编码的字节：" + m_path};
         return false;
     }

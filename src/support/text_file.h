@@ -95,6 +95,11 @@ Encoding detectEncoding(std::string_view bytes, size_t &skip);
 // Reads a whole file. Returns the error when it cannot be read.
 std::optional<IoError> readFileBytes(const std::string &path, std::string &bytes);
 
+
+// Longest line a text file may have: sheet-number and settings lines are short, and a line
+// beyond this is refused rather than held in memory whole.
+inline constexpr size_t kLongestLine = size_t(1) << 20;
+
 // Splits bytes into lines at CR LF, lone CR or lone LF. The last line counts only when it is not
 // empty (a file ending in a line break has no extra empty line).
 class LineSplitter {
@@ -107,9 +112,32 @@ private:
     size_t m_pos = 0;
 };
 
-// Longest line a text file may have: sheet-number and settings lines are short, and a line
-// beyond this is refused rather than held in memory whole.
-inline constexpr size_t kLongestLine = size_t(1) << 20;
+// Splits what a stream holds into lines (ended by CR LF, a lone CR, a lone LF or the end), read
+// in large blocks, in memory bounded by the longest line: a line longer than kLongestLine is not
+// held but reported as too long, and reading goes on after it.
+class LineStream {
+public:
+    enum class Result { Line, TooLong, End, Error };
+    explicit LineStream(std::FILE *file = nullptr) : m_file(file) {}
+    void reset(std::FILE *file);
+    // Passes over a UTF-8 byte-order mark at the start of the stream, if there is one.
+    void dropByteOrderMark();
+    // The next line's bytes, without its line break.
+    Result next(std::string &line);
+    // Lines returned so far (too long ones included): the number of the last one.
+    long long lineNumber() const { return m_lineNumber; }
+    // The errno of a read failure.
+    int error() const { return m_error; }
+
+private:
+    bool fill();
+    std::FILE *m_file;
+    std::string m_buf;
+    size_t m_pos = 0;
+    bool m_eof = false;
+    int m_error = 0;
+    long long m_lineNumber = 0;
+};
 
 // Reads a text file line by line as UTF-8, in memory bounded by the longest line. The encoding
 // is decided once for the whole file before the first line (EncodingDetector). The settings
@@ -131,13 +159,9 @@ public:
     size_t size() const { return m_size; }
 
 private:
-    bool fill();
-    bool rawLine(std::string &raw);
     std::FILE *m_file = nullptr;
+    LineStream m_lines;
     std::string m_path;
-    std::string m_buf;
-    size_t m_pos = 0;
-    bool m_eof = false;
     size_t m_size = 0;
     Encoding m_encoding = Encoding::Gbk;
     size_t m_lineNumber = 0;
