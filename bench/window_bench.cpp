@@ -1,6 +1,4 @@
 // Start-up of the window to its first paint, on the offscreen platform.
-#include "shell/dialogs.h"
-#include "shell/main_window.h"
 #include "pages/contained_page.h"
 #include "pages/pages.h"
 #include "pages/region_page.h"
@@ -8,14 +6,16 @@
 #include "shell/controls/line_view.h"
 #include "shell/controls/option_button.h"
 #include "shell/controls/text_input.h"
+#include "shell/dialogs.h"
+#include "shell/main_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTextEdit>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

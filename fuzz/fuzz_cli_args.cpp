@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     using namespace gridvane::cli;
     if (size < 1)
         return 0;
-    static int (*const commands[])(int, char **, int) = {
-        runPoint, runLocate, runConvert, runParams, runProject,
-        runEllipsoids, runNeighbours, runRegion, runContained};
+    static int (*const commands[])(int, char **, int) = {runPoint,      runLocate,  runConvert,
+                                                         runParams,     runProject, runEllipsoids,
+                                                         runNeighbours, runRegion,  runContained};
     auto command = commands[data[0] % (sizeof commands / sizeof commands[0])];
     std::vector<std::string> words{"gridvane-cli", "command"};
     std::string word;

@@ -1,8 +1,8 @@
 // The region and contained-sheet lists: any corners (NaN, infinities, huge values) and any sheet
 // number and scale are refused or listed without fault, and every walk that starts ends.
 #include "fuzz_util.h"
-#include "tasks/sheet_lists.h"
 #include "numbering/convert.h"
+#include "tasks/sheet_lists.h"
 
 #include <string>
 

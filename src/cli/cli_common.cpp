@@ -170,8 +170,31 @@ std::optional<std::string> formatOption(const Args &args, const std::vector<std:
     return std::nullopt;
 }
 
-void printTooLong(const std::string &prefix) {
-    std::cerr << prefix << "行太长（超过 " << text::kLongestLine << " 字节）\n";
+std::optional<int> forEachInputLine(
+    std::FILE *file, const std::string &name, bool &rejected,
+    const std::function<void(const std::string &line, const std::string &prefix)> &onLine) {
+    LineInput input(file);
+    input.dropByteOrderMark();
+    std::string raw;
+    for (LineInput::Result got; (got = input.next(raw)) != LineInput::Result::End;) {
+        if (got == LineInput::Result::Error) {
+            auto e = text::ioErrorFromErrno(input.error(), name);
+            std::cerr << "发生" << legacy::numberText(e.number) << "号错误！（" << e.description
+                      << "）\n";
+            return kUsage;
+        }
+        if (!std::cout)
+            break;
+        const std::string prefix = "第 " + std::to_string(input.lineNumber()) + " 行：";
+        if (got == LineInput::Result::TooLong) {
+            std::cerr << prefix << "行太长（超过 " << text::kLongestLine << " 字节）\n";
+            std::cout << "-1\n";
+            rejected = true;
+            continue;
+        }
+        onLine(raw, prefix);
+    }
+    return std::nullopt;
 }
 
 std::optional<int> standardOutputFailed() {
@@ -181,8 +204,7 @@ std::optional<int> standardOutputFailed() {
         return std::nullopt;
     int err = errno == 0 ? EIO : errno;
     auto e = text::ioErrorFromErrno(err, "标准输出");
-    std::cerr << "发生" << legacy::numberText(e.number) << "号错误！（" << e.description
-              << "）\n";
+    std::cerr << "发生" << legacy::numberText(e.number) << "号错误！（" << e.description << "）\n";
     return kUsage;
 }
 

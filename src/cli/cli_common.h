@@ -6,6 +6,7 @@
 #include "support/text_file.h"
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -70,8 +71,14 @@ std::string inputLineToUtf8(const std::string &raw, text::GbkCodec &codec);
 // overlong lines reported and passed over).
 using LineInput = text::LineStream;
 
-// The message for a line that LineInput found too long, with the line's prefix.
-void printTooLong(const std::string &prefix);
+// Runs `onLine` for every input line of `file` (standard input or a file named `name`) with the
+// line's prefix for messages ("第 N 行："), after a UTF-8 byte-order mark. A line too long to
+// hold gets its message and "-1" on standard output and sets `rejected`; reading stops when
+// standard output has failed (main reports that). Returns kUsage after a read failure, which is
+// reported; otherwise nothing.
+std::optional<int> forEachInputLine(
+    std::FILE *file, const std::string &name, bool &rejected,
+    const std::function<void(const std::string &line, const std::string &prefix)> &onLine);
 
 // Reports a failed write to standard output and gives the exit code for it (kUsage); nothing
 // when everything written so far has gone out.

@@ -148,68 +148,54 @@ int runProject(int argc, char **argv, int first) {
 
     if (args.positional.size() == 1 && args.positional[0] == "-") {
         std::ios::sync_with_stdio(false);
-        std::string raw, out;
-        long long lineNumber = 0;
+        std::string out;
         bool rejected = false;
-        LineInput input(stdin);
-        input.dropByteOrderMark();
-        for (LineInput::Result got; (got = input.next(raw)) != LineInput::Result::End;) {
-            if (got == LineInput::Result::Error) {
-                std::cerr << "读标准输入出错\n";
-                return kUsage;
-            }
-            lineNumber = input.lineNumber();
-            std::string prefix = "第 " + std::to_string(lineNumber) + " 行：";
-            if (got == LineInput::Result::TooLong) {
-                printTooLong(prefix);
-                rejected = true;
-                std::cout << "-1\n";
-                continue;
-            }
-            if (!std::cout)
-                break; // the output is gone; main reports it
-            auto fields = splitFields(raw);
-            if (fields.empty())
-                continue;
-            double u = 0, v = 0;
-            bool ok = fields.size() == 2;
-            if (!ok) {
-                std::cerr << prefix << (inverse ? "应为“X Y”" : "应为“经度 纬度”") << '\n';
-            } else if (inverse) {
-                auto a = legacy::parseDecimal(fields[0]), b = legacy::parseDecimal(fields[1]);
-                ok = a && b;
-                if (ok) {
-                    u = *a;
-                    v = *b;
+        auto failed = forEachInputLine(
+            stdin, "标准输入", rejected, [&](const std::string &raw, const std::string &prefix) {
+                auto fields = splitFields(raw);
+                if (fields.empty())
+                    return;
+                double u = 0, v = 0;
+                bool ok = fields.size() == 2;
+                if (!ok) {
+                    std::cerr << prefix << (inverse ? "应为“X Y”" : "应为“经度 纬度”") << '\n';
+                } else if (inverse) {
+                    auto a = legacy::parseDecimal(fields[0]), b = legacy::parseDecimal(fields[1]);
+                    ok = a && b;
+                    if (ok) {
+                        u = *a;
+                        v = *b;
+                    } else {
+                        std::cerr << prefix << "X、Y 应为数字\n";
+                    }
                 } else {
-                    std::cerr << prefix << "X、Y 应为数字\n";
+                    std::optional<Message> m1, m2;
+                    u = DMSToSeconds(fields[0], m1);
+                    v = DMSToSeconds(fields[1], m2);
+                    if (m1)
+                        printMessage(*m1, prefix);
+                    if (m2)
+                        printMessage(*m2, prefix);
+                    ok = !m1 && !m2;
                 }
-            } else {
-                std::optional<Message> m1, m2;
-                u = DMSToSeconds(fields[0], m1);
-                v = DMSToSeconds(fields[1], m2);
-                if (m1)
-                    printMessage(*m1, prefix);
-                if (m2)
-                    printMessage(*m2, prefix);
-                ok = !m1 && !m2;
-            }
-            if (!ok) {
-                rejected = true;
-                std::cout << "-1\n";
-                continue;
-            }
-            double r1, r2, g, cm;
-            compute(u, v, r1, r2, g, cm);
-            out.clear();
-            out += jsonNumber(r1);
-            out += ' ';
-            out += jsonNumber(r2);
-            out += ' ';
-            out += jsonNumber(g);
-            out += '\n';
-            std::cout << out;
-        }
+                if (!ok) {
+                    rejected = true;
+                    std::cout << "-1\n";
+                    return;
+                }
+                double r1, r2, g, cm;
+                compute(u, v, r1, r2, g, cm);
+                out.clear();
+                out += jsonNumber(r1);
+                out += ' ';
+                out += jsonNumber(r2);
+                out += ' ';
+                out += jsonNumber(g);
+                out += '\n';
+                std::cout << out;
+            });
+        if (failed)
+            return *failed;
         std::cout.flush();
         return rejected ? kRejected : kOk;
     }

@@ -126,8 +126,6 @@ int runLocate(int argc, char **argv, int first) {
         }
     }
     std::ios::sync_with_stdio(false);
-    LineInput input(file);
-    input.dropByteOrderMark();
     struct Closer {
         std::FILE *f;
         ~Closer() {
@@ -138,86 +136,75 @@ int runLocate(int argc, char **argv, int first) {
 
     const bool old = args.has("--old");
     text::GbkCodec codec;
-    std::string raw, line, out, th, result;
+    std::string line, out, th, result;
     std::string fields[3];
-    long long lineNumber = 0;
     bool rejected = false;
     char number[10];
-    for (LineInput::Result got; (got = input.next(raw)) != LineInput::Result::End;) {
-        if (got == LineInput::Result::Error) {
-            std::cerr << "读文件出错：" << path << '\n';
-            return kUsage;
-        }
-        if (!std::cout)
-            break; // the output is gone; main reports it
-        lineNumber = input.lineNumber();
-        if (got == LineInput::Result::TooLong) {
-            printTooLong("第 " + std::to_string(lineNumber) + " 行：");
-            std::cout << "-1\n";
-            rejected = true;
-            continue;
-        }
-        line = inputLineToUtf8(raw, codec);
-        // Split at runs of blanks, TABs and commas.
-        size_t count = 0, i = 0;
-        bool tooMany = false;
-        while (i < line.size()) {
-            while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == ','))
-                ++i;
-            if (i >= line.size())
-                break;
-            size_t j = i;
-            while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != ',')
-                ++j;
-            if (count < 3)
-                fields[count] = line.substr(i, j - i);
-            else
-                tooMany = true;
-            ++count;
-            i = j;
-        }
-        if (count == 0)
-            continue;
-        std::string prefix = "第 " + std::to_string(lineNumber) + " 行：";
-        const std::string *id = count == 3 ? &fields[0] : nullptr;
-        out.clear();
-        if (id) {
-            out += *id;
-            out += '\t';
-        }
-        if (count < 2 || tooMany) {
-            std::cerr << prefix << "应为“经度 纬度”或“编号 经度 纬度”\n";
-            out += "-1";
-            rejected = true;
-        } else {
-            std::optional<Message> msgL, msgB;
-            double L = DMSToSeconds(fields[count - 2], msgL);
-            double B = DMSToSeconds(fields[count - 1], msgB);
-            if (msgL || msgB) {
-                if (msgL)
-                    printMessage(*msgL, prefix);
-                if (msgB)
-                    printMessage(*msgB, prefix);
-                out += "-1";
-                rejected = true;
-            } else if (!locateInto(L, B, *k, number)) {
-                std::cerr << prefix << "点不在图幅网格内\n";
-                out += "-1";
-                rejected = true;
-            } else if (old) {
-                th.assign(number, 10);
-                if (auto msg = ConvertTH(th, result)) {
-                    printMessage(*msg, prefix);
-                    rejected = true;
-                }
-                out += result;
-            } else {
-                out.append(number, 10);
+    auto failed = forEachInputLine(
+        file, path == "-" ? "标准输入" : path, rejected,
+        [&](const std::string &raw, const std::string &prefix) {
+            line = inputLineToUtf8(raw, codec);
+            // Split at runs of blanks, TABs and commas.
+            size_t count = 0, i = 0;
+            bool tooMany = false;
+            while (i < line.size()) {
+                while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == ','))
+                    ++i;
+                if (i >= line.size())
+                    break;
+                size_t j = i;
+                while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != ',')
+                    ++j;
+                if (count < 3)
+                    fields[count] = line.substr(i, j - i);
+                else
+                    tooMany = true;
+                ++count;
+                i = j;
             }
-        }
-        out += '\n';
-        std::cout << out;
-    }
+            if (count == 0)
+                return;
+            const std::string *id = count == 3 ? &fields[0] : nullptr;
+            out.clear();
+            if (id) {
+                out += *id;
+                out += '\t';
+            }
+            if (count < 2 || tooMany) {
+                std::cerr << prefix << "应为“经度 纬度”或“编号 经度 纬度”\n";
+                out += "-1";
+                rejected = true;
+            } else {
+                std::optional<Message> msgL, msgB;
+                double L = DMSToSeconds(fields[count - 2], msgL);
+                double B = DMSToSeconds(fields[count - 1], msgB);
+                if (msgL || msgB) {
+                    if (msgL)
+                        printMessage(*msgL, prefix);
+                    if (msgB)
+                        printMessage(*msgB, prefix);
+                    out += "-1";
+                    rejected = true;
+                } else if (!locateInto(L, B, *k, number)) {
+                    std::cerr << prefix << "点不在图幅网格内\n";
+                    out += "-1";
+                    rejected = true;
+                } else if (old) {
+                    th.assign(number, 10);
+                    if (auto msg = ConvertTH(th, result)) {
+                        printMessage(*msg, prefix);
+                        rejected = true;
+                    }
+                    out += result;
+                } else {
+                    out.append(number, 10);
+                }
+            }
+            out += '\n';
+            std::cout << out;
+        });
+    if (failed)
+        return *failed;
     std::cout.flush();
     return rejected ? kRejected : kOk;
 }
@@ -275,28 +262,14 @@ int runConvert(int argc, char **argv, int first) {
     if (args.positional.size() == 1 && args.positional[0] == "-") {
         std::ios::sync_with_stdio(false);
         text::GbkCodec codec;
-        std::string raw;
-        LineInput input(stdin);
-        input.dropByteOrderMark();
-        for (LineInput::Result got; (got = input.next(raw)) != LineInput::Result::End;) {
-            if (got == LineInput::Result::Error) {
-                std::cerr << "读标准输入出错\n";
-                return kUsage;
-            }
-            if (!std::cout)
-                break; // the output is gone; main reports it
-            const std::string prefix = "第 " + std::to_string(input.lineNumber()) + " 行：";
-            if (got == LineInput::Result::TooLong) {
-                printTooLong(prefix);
-                std::cout << "-1\n";
-                rejected = true;
-                continue;
-            }
-            auto number = sheetNumberOfLine(inputLineToUtf8(raw, codec));
-            if (!number)
-                continue;
-            convertOne(*number, prefix);
-        }
+        auto failed = forEachInputLine(
+            stdin, "标准输入", rejected, [&](const std::string &raw, const std::string &prefix) {
+                auto number = sheetNumberOfLine(inputLineToUtf8(raw, codec));
+                if (number)
+                    convertOne(*number, prefix);
+            });
+        if (failed)
+            return *failed;
     } else {
         if (args.positional.empty())
             return usageError("需要至少一个图号，或 -，或 --file", "convert");

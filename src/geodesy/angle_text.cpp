@@ -63,8 +63,8 @@ struct Decimal {
     std::string fracDigits; // as typed after the point
 
     double value() const {
-        std::string s = (negative ? "-" : "") + (intDigits.empty() ? "0" : intDigits) + "." +
-                        fracDigits + "0";
+        std::string s =
+            (negative ? "-" : "") + (intDigits.empty() ? "0" : intDigits) + "." + fracDigits + "0";
         return std::strtod(s.c_str(), nullptr);
     }
     // The magnitude is below 360 exactly when its whole part is.

@@ -196,10 +196,10 @@ bool runList(MainWindow &window, const ListPageParts &parts, const ListJob &job)
     } else if (lines) {
         showList(parts, QString(), lines);
     } else {
-        showList(parts,
-                 QString::fromStdString(viewText).replace(QStringLiteral("\r\n"),
-                                                          QStringLiteral("\n")),
-                 nullptr);
+        showList(
+            parts,
+            QString::fromStdString(viewText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+            nullptr);
     }
     return true;
 }

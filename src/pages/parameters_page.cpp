@@ -15,11 +15,11 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QRegion>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegion>
 #include <QTextOption>
 #include <QToolButton>
 

@@ -105,8 +105,8 @@ void StandardsChart::drawTable(QPainter &p, const QRectF &a) {
                                   spanText(ScaleTable::latSpan(k)),
                                   m_new ? exampleNew(k) : exampleOld(k)};
         for (int c = 0; c < 4; ++c)
-            drawFitted(p, QRectF(a.left() + cols[c], y, cols[c + 1] - cols[c], rowH), Qt::AlignCenter,
-                       cells[c]);
+            drawFitted(p, QRectF(a.left() + cols[c], y, cols[c + 1] - cols[c], rowH),
+                       Qt::AlignCenter, cells[c]);
     }
 }
 
@@ -161,7 +161,8 @@ void StandardsChart::drawOldTree(QPainter &p, const QRectF &a) {
     box(quarter, QStringLiteral("%1幅\n%2").arg(parts(6, 5)).arg(shortScaleName(6)), low);
     box(fiveK, QStringLiteral("%1幅\n%2").arg(parts(8, 7)).arg(shortScaleName(8)), low);
     p.setPen(QColor(90, 90, 90));
-    drawFitted(p, QRectF(a.left(), a.top() + 200, a.width(), 56), Qt::AlignCenter | Qt::TextWordWrap,
+    drawFitted(p, QRectF(a.left(), a.top() + 200, a.width(), 56),
+               Qt::AlignCenter | Qt::TextWordWrap,
                QStringLiteral("旧图号在上一级图号后加“-”及编号，\n例：K-49-144-(64)-d"));
 }
 

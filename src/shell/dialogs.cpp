@@ -92,8 +92,8 @@ void prepareMessageBox(QMessageBox &box, const Message &msg, QAbstractButton *&t
 QString QtDialogs::saveFileName(const QString &proposed, const QString &filter) {
     // Asking before replacing an existing file is the dialog's default.
     // The filter list shows its descriptions alone ("图号文件(*.TXT)"), not Qt's patterns too.
-    return QFileDialog::getSaveFileName(m_parent, QStringLiteral("保存"), proposed, filter,
-                                        nullptr, QFileDialog::HideNameFilterDetails);
+    return QFileDialog::getSaveFileName(m_parent, QStringLiteral("保存"), proposed, filter, nullptr,
+                                        QFileDialog::HideNameFilterDetails);
 }
 
 QString QtDialogs::openFileName(const QString &proposed, const QString &filter) {

@@ -9,7 +9,6 @@
 #include "support/legacy_numbers.h"
 
 #include <QApplication>
-#include <QStandardPaths>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
@@ -17,6 +16,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QToolButton>

@@ -57,7 +57,8 @@ void ResultSaver::save() {
         if (!failed)
             failed = w.close();
     } else {
-        failed = text::writeResultFile(m_state.DialogFile.toStdString(), m_viewText().toStdString());
+        failed =
+            text::writeResultFile(m_state.DialogFile.toStdString(), m_viewText().toStdString());
     }
     if (auto err = failed) {
         // The save is abandoned and said so; Save stays enabled for another try.

@@ -1,7 +1,7 @@
 #include "shell/settings_file.h"
 
-#include "support/message.h"
 #include "support/durable_file.h"
+#include "support/message.h"
 #include "support/profile.h"
 
 #include <QDir>

@@ -2,11 +2,11 @@
 
 #include "support/utf8.h"
 
-#include <cerrno>
 #include <algorithm>
-#include <vector>
+#include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <vector>
 
 namespace gridvane::text {
 
@@ -191,8 +191,8 @@ void EncodingDetector::feedByte(unsigned char c) {
             m_utf8Code = (m_utf8Code << 6) | (c & 0x3F);
             if (--m_utf8Need == 0) {
                 const char32_t u = m_utf8Code;
-                const bool overlong = (m_utf8Length == 3 && u < 0x800) ||
-                                      (m_utf8Length == 4 && u < 0x10000);
+                const bool overlong =
+                    (m_utf8Length == 3 && u < 0x800) || (m_utf8Length == 4 && u < 0x10000);
                 if (overlong || (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF)
                     m_utf8Valid = false;
                 else

@@ -95,7 +95,6 @@ Encoding detectEncoding(std::string_view bytes, size_t &skip);
 // Reads a whole file. Returns the error when it cannot be read.
 std::optional<IoError> readFileBytes(const std::string &path, std::string &bytes);
 
-
 // Longest line a text file may have: sheet-number and settings lines are short, and a line
 // beyond this is refused rather than held in memory whole.
 inline constexpr size_t kLongestLine = size_t(1) << 20;

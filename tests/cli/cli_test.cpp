@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <sstream>
 #include <dirent.h>
+#include <sstream>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
@@ -386,8 +386,8 @@ TEST(CliOutput, OutputFilesAreReplacedWholeWithNothingLeftBeside) {
     TempDir dir;
     writeBytes(dir.file("list.txt"), "old\r\n");
     // A folder where the file should go: the write fails before anything is replaced.
-    Result r = cli({"region", "116", "39", "117", "40", "--scale", "100000", "-o",
-                    dir.file("no/list.txt")});
+    Result r = cli(
+        {"region", "116", "39", "117", "40", "--scale", "100000", "-o", dir.file("no/list.txt")});
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("list.txt"), std::string::npos);
     r = cli({"region", "116", "39", "117", "40", "--scale", "100000", "-o", dir.file("list.txt")});
@@ -425,13 +425,16 @@ TEST(CliInput, BadCoordinatesAndScalesAreRefusedBeforeAnyWork) {
         int code;
         const char *err;
     } cases[] = {
-        {{"region", "0", "0", "99999999999999999999", "1", "--scale", "1000000"}, 1,
+        {{"region", "0", "0", "99999999999999999999", "1", "--scale", "1000000"},
+         1,
          "右上经纬度错误，请重新输入！"},
-        {{"region", "0", "0", "1", "99999999999999999999", "--scale", "1000000", "-o", "-"}, 1,
+        {{"region", "0", "0", "1", "99999999999999999999", "--scale", "1000000", "-o", "-"},
+         1,
          "右上经纬度错误，请重新输入！"},
         {{"contained", "K-49-144", "--scale", "1e400"}, 2, "比例尺分母必须是"},
         {{"neighbours", "K4\u4E2DE001001"}, 1, "列数要介于"},
-        {{"convert", "K49E2E1001", "K-49-1E2", "K-49-144-D-4E0", "K-49-[1E1]", "KX-49"}, 1,
+        {{"convert", "K49E2E1001", "K-49-1E2", "K-49-144-D-4E0", "K-49-[1E1]", "KX-49"},
+         1,
          "图号第 1 位错误"},
     };
     for (const auto &c : cases) {

@@ -21,8 +21,8 @@
 
 #include <QClipboard>
 #include <QFile>
-#include <QGuiApplication>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -107,7 +107,8 @@ private slots:
         const QString text = QStringLiteral("G50H149071\tG-50-113-(20)-a\nK49\tK-49\n");
         view.setPlainText(text);
         fitTabStop(&view, text);
-        const qreal first = QFontMetricsF(view.font()).horizontalAdvance(QStringLiteral("G50H149071"));
+        const qreal first =
+            QFontMetricsF(view.font()).horizontalAdvance(QStringLiteral("G50H149071"));
         QVERIFY(view.tabStopDistance() > first);
     }
 
@@ -278,10 +279,9 @@ private slots:
             LineView *lines;
             ListPageParts *parts;
             QPushButton *save;
-        } cases[] = {{r->Cmd_02_计算, r->Text_02_View01, r->Text_02_Lines, &r->listParts,
-                      r->Cmd_02_保存},
-                     {c->Cmd_05_计算, c->Text_05_View01, c->Text_05_Lines, &c->listParts,
-                      c->Cmd_05_保存}};
+        } cases[] = {
+            {r->Cmd_02_计算, r->Text_02_View01, r->Text_02_Lines, &r->listParts, r->Cmd_02_保存},
+            {c->Cmd_05_计算, c->Text_05_View01, c->Text_05_Lines, &c->listParts, c->Cmd_05_保存}};
         int saved = 0;
         for (bool oldNumbers : {false, true}) {
             r->Option_02_2->setValue(oldNumbers);
@@ -310,8 +310,8 @@ private slots:
                 k.lines->select({1, 2}, {4, 3});
                 const QStringList l = text.split(QLatin1Char('\n'));
                 QCOMPARE(k.lines->selectedText(), l[1].mid(2) + QLatin1Char('\n') + l[2] +
-                                                      QLatin1Char('\n') + l[3] +
-                                                      QLatin1Char('\n') + l[4].left(3));
+                                                      QLatin1Char('\n') + l[3] + QLatin1Char('\n') +
+                                                      l[4].left(3));
                 k.lines->copy();
                 QCOMPARE(QGuiApplication::clipboard()->text(), k.lines->selectedText());
                 const QString b = app.path(qPrintable(QStringLiteral("b%1.txt").arg(saved)));
@@ -460,8 +460,9 @@ private slots:
         QVERIFY(!p->Picture_03_XLTH->isHidden());
         // The panel covers the buttons under it whole and none of the report beside it.
         const QRect panel = p->Picture_03_XLTH->geometry();
-        for (QWidget *b : {static_cast<QWidget *>(p->Cmd_03_计算), static_cast<QWidget *>(p->Cmd_03_保存),
-                           static_cast<QWidget *>(p->Cmd_03_XLTH)})
+        for (QWidget *b :
+             {static_cast<QWidget *>(p->Cmd_03_计算), static_cast<QWidget *>(p->Cmd_03_保存),
+              static_cast<QWidget *>(p->Cmd_03_XLTH)})
             QVERIFY(panel.contains(b->geometry()));
         QVERIFY(!panel.intersects(p->Text_03_View01->geometry()));
         QCOMPARE(p->Text_03_SLTH[8]->toPlainText(), QStringLiteral("\nK50E024001"));

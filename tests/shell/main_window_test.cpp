@@ -10,17 +10,17 @@
 #include "shell/scripted_dialogs.h"
 #include "support/text_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <QLabel>
-#include <QDir>
-#include <QStandardPaths>
 #include <QTest>
-#include <QSysInfo>
 #include <QTimer>
 #include <QToolButton>
 #include <sys/stat.h>
@@ -529,7 +529,8 @@ private slots:
         QCOMPARE(fx.dialogs.messages.size(), size_t(3));
         QVERIFY(QString::fromStdString(fx.dialogs.messages[2].text)
                     .startsWith(QStringLiteral("没有能够显示帮助的程序。")));
-        QVERIFY(QString::fromStdString(fx.dialogs.messages[2].text).contains(QStringLiteral("index.html")));
+        QVERIFY(QString::fromStdString(fx.dialogs.messages[2].text)
+                    .contains(QStringLiteral("index.html")));
         QTest::keyClick(fx.window.get(), Qt::Key_F1);
         QCOMPARE(fx.dialogs.messages.size(), size_t(4));
     }

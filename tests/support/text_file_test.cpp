@@ -133,8 +133,8 @@ TEST(TextFile, TheEncodingIsDecidedOnceForTheWholeFile) {
 
 TEST(TextFile, WhatIsWrittenReadsBackForEveryCharacter) {
     TempDir dir;
-    const std::vector<std::string> lines = {"\u1E3F", "\uD55C\uAE00", "\u01F9 图", "\u20AC",
-                                            "绯巇", "😀", "K49E024024"};
+    const std::vector<std::string> lines = {"\u1E3F", "\uD55C\uAE00", "\u01F9 图", "\u20AC", "绯巇",
+                                            "😀",      "K49E024024"};
     TextWriter w;
     ASSERT_FALSE(w.open(dir.file("w.txt")));
     for (const auto &l : lines)
@@ -152,7 +152,8 @@ TEST(TextFile, LinesStreamAcrossBufferEdgesAndOverlongLinesAreRefused) {
     EXPECT_EQ(readAll(dir.file("edge.txt")),
               (std::vector<std::string>{std::string(65535, 'a'), "b"}));
 
-    writeBytes(dir.file("long.txt"), "K49\r\n" + std::string(kLongestLine + 10, '1') + "\r\nK50\r\n");
+    writeBytes(dir.file("long.txt"),
+               "K49\r\n" + std::string(kLongestLine + 10, '1') + "\r\nK50\r\n");
     std::optional<IoError> err;
     EXPECT_EQ(readAll(dir.file("long.txt"), &err), (std::vector<std::string>{"K49"}));
     ASSERT_TRUE(err);

@@ -127,9 +127,7 @@ LineView::Position LineView::positionAt(const QPoint &pt) const {
     const QFontMetrics fm = fontMetrics();
     int column = 0;
     while (column < line.size() &&
-           fm.horizontalAdvance(line.left(column)) +
-                   fm.horizontalAdvance(line.at(column)) / 2 <
-               x)
+           fm.horizontalAdvance(line.left(column)) + fm.horizontalAdvance(line.at(column)) / 2 < x)
         ++column;
     pos.column = column;
     return pos;

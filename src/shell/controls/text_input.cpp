@@ -42,8 +42,9 @@ void TextInput::textEdited() {
     if (m_edit->document()->blockCount() > 1 || text.contains(QLatin1Char('\r'))) {
         QTextCursor cursor = m_edit->textCursor();
         const int position =
-            cursor.position() - static_cast<int>(text.left(cursor.position()).count(
-                                    QRegularExpression(QStringLiteral("[\r\n]"))));
+            cursor.position() -
+            static_cast<int>(
+                text.left(cursor.position()).count(QRegularExpression(QStringLiteral("[\r\n]"))));
         QString joined = text;
         joined.remove(QRegularExpression(QStringLiteral("[\r\n]")));
         const QSignalBlocker block(m_edit);
