@@ -163,7 +163,6 @@ private:
     std::string m_path;
     size_t m_size = 0;
     Encoding m_encoding = Encoding::Gbk;
-    size_t m_lineNumber = 0;
     std::optional<IoError> m_error;
     GbkCodec m_codec;
 };
