@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all setup configure build run test bench clean fuzz-build
+.PHONY: all setup configure build run test bench clean fuzz-build package
 
 all: build
 
@@ -31,6 +31,11 @@ fuzz-build: setup
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DGRIDVANE_FUZZ=ON -DGRIDVANE_GUI=OFF -DGRIDVANE_TESTS=OFF -DGRIDVANE_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
+
+# The Debian package gridvane_VERSION_amd64.deb, here in the top folder.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB -B $(CURDIR) >/dev/null && rm -rf $(CURDIR)/_CPack_Packages
+	@ls $(CURDIR)/gridvane_*.deb
 
 bench: build
 	./$(BUILD_DIR)/bench/gridvane_bench

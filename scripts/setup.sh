@@ -9,10 +9,11 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev
     proj-bin
-    qt6-base-dev libgl-dev qt6-translations-l10n
+    qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n
     fonts-wqy-zenhei
     fp-utils libchm-bin
     clang libclang-rt-14-dev
+    dpkg-dev file desktop-file-utils appstream lintian man-db bash-completion
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // Gridvane: the window.
 #include "pages/pages.h"
 #include "shell/main_window.h"
+#include "shell/settings_file.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -24,6 +25,12 @@ int main(int argc, char **argv) {
 
     gridvane::MainWindowOptions options;
     options.programDir = QApplication::applicationDirPath();
+    options.dataDir = gridvane::dataFolderFor(options.programDir);
+    // An installed program (bin/ beside share/gridvane/) keeps its settings in the user's
+    // configuration folder, whoever runs it: a system folder is no place for one user's
+    // settings, even where it could be written.
+    if (options.dataDir != options.programDir)
+        options.settingsFolder = gridvane::SettingsFile::userConfigFolder();
     options.baseName = QFileInfo(QApplication::applicationFilePath()).completeBaseName();
     gridvane::MainWindow window(options);
     gridvane::installPages(window);

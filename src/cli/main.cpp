@@ -19,7 +19,8 @@ const char *const kUsageText = "用法：gridvane-cli 命令 [参数…]\n"
                                "  neighbours  相邻图号\n"
                                "  project     高斯-克吕格投影正算、反算\n"
                                "  ellipsoids  椭球列表\n"
-                               "每个命令都有 --help。gridvane-cli --version 显示版本。\n";
+                               "每个命令都有 --help（或 gridvane-cli help 命令）。\n"
+                               "gridvane-cli --version 显示版本。\n";
 
 } // namespace
 
@@ -54,6 +55,16 @@ int runCommand(int argc, char **argv) {
     if (command == "--version") {
         std::cout << "gridvane-cli " << GRIDVANE_VERSION << '\n';
         return kOk;
+    }
+    if (command == "help") {
+        // "help COMMAND" is "COMMAND --help".
+        if (argc != 3) {
+            std::cout << kUsageText;
+            return argc == 2 ? kOk : kUsage;
+        }
+        char helpFlag[] = "--help";
+        char *helpArgv[] = {argv[0], argv[2], helpFlag, nullptr};
+        return runCommand(3, helpArgv);
     }
     if (command == "point")
         return runPoint(argc, argv, 2);

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -167,7 +168,7 @@ void MainWindow::buildChrome() {
     for (Picture *p : {m_about->decoration(), m_about->about()})
         connect(p, &Picture::doubleClicked, this, &MainWindow::collapse);
     connect(m_about, &AboutPage::linkActivated, this, [this] {
-        HyperJump(QUrl::fromLocalFile(userGuidePage(m_options.programDir)).toString());
+        HyperJump(QUrl::fromLocalFile(userGuidePage(dataDir())).toString());
     });
     connect(m_about, &AboutPage::helpRequested, this, &MainWindow::showHelp);
 }
@@ -186,6 +187,13 @@ void runSteps(const MainWindow::Steps &steps) {
         step();
 }
 } // namespace
+
+QString dataFolderFor(const QString &programDir) {
+    const QString installed =
+        QDir::cleanPath(programDir + QStringLiteral("/../share/gridvane"));
+    return QFileInfo(installed + QStringLiteral("/GridvaneHelp.chm")).isFile() ? installed
+                                                                              : programDir;
+}
 
 QString defaultLockPath() {
     // The user's runtime folder, or the temporary folder keyed by the numeric user id: never
@@ -351,14 +359,14 @@ int MainWindow::HyperJump(const QString &url) {
 }
 
 void MainWindow::showHelp() {
-    m_helpFile = runHelp(m_options.programDir, *m_dialogs);
+    m_helpFile = runHelp(dataDir(), *m_dialogs);
     if (!m_f1) {
         m_f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
         connect(m_f1, &QShortcut::activated, this, [this] {
             if (helpFileUsable(m_helpFile))
-                openHelp(m_options.programDir, m_helpFile, *m_dialogs);
+                openHelp(dataDir(), m_helpFile, *m_dialogs);
             else
-                runHelp(m_options.programDir, *m_dialogs);
+                runHelp(dataDir(), *m_dialogs);
         });
     }
 }
@@ -394,7 +402,7 @@ void MainWindow::mouseDoubleClickEvent(QMouseEvent *) {
 
 void MainWindow::setHeadCursor(QWidget *strip, const QString &file) {
     QCursor c;
-    if (chrome::cursorFromFile(m_options.programDir + QStringLiteral("/Images/") + file, c))
+    if (chrome::cursorFromFile(dataDir() + QStringLiteral("/Images/") + file, c))
         strip->setCursor(c);
 }
 

@@ -31,12 +31,18 @@ class AboutPage;
 class ResultSaver;
 
 struct MainWindowOptions {
-    QString programDir;     // the executable's folder (help file, cursors, user guide)
+    QString programDir;     // the executable's folder (settings file, InstallDir)
+    QString dataDir;        // help file, user guide, cursors; empty: the program's folder
     QString settingsFolder; // empty: beside the program, or the user's configuration folder
     QString baseName = QStringLiteral("Gridvane");
     QString lockPath;           // empty: one lock per user in the temporary folder
     Dialogs *dialogs = nullptr; // empty: the real dialogs
 };
+
+// Where the program's own files lie (help file, user guide, cursors): ../share/gridvane from the
+// program's folder when installed in the usual layout (bin/ beside share/), otherwise beside the
+// program, as in the build tree.
+QString dataFolderFor(const QString &programDir);
 
 // The single-instance lock of the user: in the runtime folder, keyed by the numeric user id.
 QString defaultLockPath();
@@ -69,6 +75,9 @@ public:
     SettingsFile &settings() { return *m_settings; }
     Dialogs &dialogs() { return *m_dialogs; }
     QString programDir() const { return m_options.programDir; }
+    QString dataDir() const {
+        return m_options.dataDir.isEmpty() ? m_options.programDir : m_options.dataDir;
+    }
 
     // The page frames Frame_01 .. Frame_08 (k = 1..8).
     QWidget *frame(int k) const { return m_frames[static_cast<size_t>(k - 1)]; }

@@ -85,13 +85,17 @@ bool folderWritable(const QString &folder) {
 SettingsFile::SettingsFile(const QString &programDir, const QString &baseName)
     : m_folder(programDir), m_programDir(programDir), m_baseName(baseName) {
     if (!folderWritable(programDir)) {
-        QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-        if (config.isEmpty())
-            config = QDir::homePath() + QStringLiteral("/.config/Gridvane");
-        QDir().mkpath(config);
-        m_folder = config;
+        m_folder = userConfigFolder();
         m_userConfig = true;
     }
+}
+
+QString SettingsFile::userConfigFolder() {
+    QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    if (config.isEmpty())
+        config = QDir::homePath() + QStringLiteral("/.config/Gridvane");
+    QDir().mkpath(config);
+    return config;
 }
 
 SettingsFile SettingsFile::inFolder(const QString &folder, const QString &programDir,

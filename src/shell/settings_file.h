@@ -27,6 +27,8 @@ public:
     QString fixedPath() const;
     // The executable's base name + ".ini" in the settings folder: the key reads and writes.
     QString IniFilePath() const;
+    // The user's configuration folder for the program (~/.config/Gridvane), made if missing.
+    static QString userConfigFolder();
     // True when Gridvane.ini exists with the program's section and its version key (what the
     // default file writes); anything less counts as no file.
     bool existsWithContent() const;

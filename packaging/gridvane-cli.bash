@@ -1,0 +1,68 @@
+# bash completion for gridvane-cli: commands, their options, scales, formats and ellipsoids.
+_gridvane_cli() {
+    local cur prev words cword
+    _init_completion || return
+
+    local commands="point locate convert region contained params neighbours project ellipsoids help"
+    if [[ $cword -eq 1 ]]; then
+        COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
+        return
+    fi
+    local command=${words[1]}
+    local scales="1000000 500000 250000 100000 50000 25000 10000 5000"
+
+    case $prev in
+    --scale)
+        COMPREPLY=($(compgen -W "$scales" -- "$cur"))
+        return
+        ;;
+    --format)
+        case $command in
+        region | contained) COMPREPLY=($(compgen -W "text csv geojson" -- "$cur")) ;;
+        *) COMPREPLY=($(compgen -W "text json" -- "$cur")) ;;
+        esac
+        return
+        ;;
+    --style)
+        COMPREPLY=($(compgen -W "pair new old" -- "$cur"))
+        return
+        ;;
+    --zone-width)
+        COMPREPLY=($(compgen -W "6 3 0" -- "$cur"))
+        return
+        ;;
+    --ellipsoid)
+        # Positions and names as the tool lists them (TAB-separated: position, name, ...).
+        local IFS=$'\n'
+        COMPREPLY=($(compgen -W "$(gridvane-cli ellipsoids 2>/dev/null | cut -f1,2 | tr '\t' '\n')" -- "$cur"))
+        return
+        ;;
+    --file | -o)
+        _filedir
+        return
+        ;;
+    --axis | --flattening | --zone | --central-meridian)
+        return
+        ;;
+    esac
+
+    local options="--help"
+    case $command in
+    point) options+=" --style --scale-lines --blank-lines --format" ;;
+    locate) options+=" --scale --old" ;;
+    convert) options+=" --compare --file" ;;
+    region | contained) options+=" --scale --old --format -o" ;;
+    params) options+=" --ellipsoid --axis --flattening --old --format" ;;
+    neighbours) options+=" --old --format" ;;
+    project) options+=" --inverse --ellipsoid --axis --flattening --zone-width --zone --central-meridian --format" ;;
+    help)
+        COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+        return
+        ;;
+    esac
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+    elif [[ $command == locate ]]; then
+        _filedir
+    fi
+} && complete -F _gridvane_cli gridvane-cli

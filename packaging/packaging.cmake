@@ -1,0 +1,94 @@
+# Installing like any Linux application (GNUInstallDirs): the programs in bin/, their data in
+# share/gridvane/ (found there from ../share/gridvane), a menu entry, an icon in the hicolor
+# theme, AppStream metadata, manual pages (English, and Chinese for zh_CN), bash completion; and
+# a Debian package of it all (make package).
+include(GNUInstallDirs)
+set(GRIDVANE_ID io.gridvane.Gridvane)
+set(GRIDVANE_DATA ${CMAKE_INSTALL_DATADIR}/gridvane)
+
+# The icon's PNG sizes, drawn from the SVG at build time.
+add_executable(make_icons ${CMAKE_SOURCE_DIR}/tools/make_icons.cpp)
+target_link_libraries(make_icons PRIVATE Qt6::Gui Qt6::Svg)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/icons/256x256/apps/${GRIDVANE_ID}.png
+  COMMAND make_icons ${CMAKE_SOURCE_DIR}/packaging/${GRIDVANE_ID}.svg ${CMAKE_BINARY_DIR}/icons
+  DEPENDS make_icons ${CMAKE_SOURCE_DIR}/packaging/${GRIDVANE_ID}.svg
+  COMMENT "Drawing the application icon")
+
+# The screenshot the metainfo names: the point page with the worked example, by the screenshot
+# tool.
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/shots/point.png
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:screenshots>
+          ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/shots/all demo
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/shots/all/page1.png
+          ${CMAKE_BINARY_DIR}/shots/point.png
+  DEPENDS screenshots cursors
+  COMMENT "Taking the screenshot of the metainfo")
+
+# Manual pages and the Debian changelog are installed compressed, as Debian wants them.
+set(GRIDVANE_COMPRESSED)
+foreach(pair "gridvane-cli.1;man/gridvane-cli.1.gz" "gridvane-cli.zh_CN.1;man/zh_CN/gridvane-cli.1.gz"
+        "Gridvane.1;man/Gridvane.1.gz" "changelog.Debian;doc/changelog.gz")
+  list(GET pair 0 source)
+  list(GET pair 1 target)
+  get_filename_component(folder ${CMAKE_BINARY_DIR}/${target} DIRECTORY)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/${target}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/packaging/${source} > ${CMAKE_BINARY_DIR}/${target}
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/${source})
+  list(APPEND GRIDVANE_COMPRESSED ${CMAKE_BINARY_DIR}/${target})
+endforeach()
+add_custom_target(packaging_files ALL
+  DEPENDS ${CMAKE_BINARY_DIR}/icons/256x256/apps/${GRIDVANE_ID}.png
+          ${CMAKE_BINARY_DIR}/shots/point.png ${GRIDVANE_COMPRESSED})
+
+install(TARGETS Gridvane gridvane-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_BINARY_DIR}/GridvaneHelp.chm DESTINATION ${GRIDVANE_DATA})
+install(DIRECTORY ${CMAKE_BINARY_DIR}/help DESTINATION ${GRIDVANE_DATA}
+        PATTERN "*.hhp" EXCLUDE PATTERN "*.hhc" EXCLUDE)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/Images DESTINATION ${GRIDVANE_DATA})
+install(FILES ${CMAKE_BINARY_DIR}/shots/point.png DESTINATION ${GRIDVANE_DATA}/screenshots)
+install(FILES packaging/${GRIDVANE_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES packaging/${GRIDVANE_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES packaging/${GRIDVANE_ID}.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+install(FILES ${CMAKE_BINARY_DIR}/man/gridvane-cli.1.gz ${CMAKE_BINARY_DIR}/man/Gridvane.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/man/zh_CN/gridvane-cli.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/zh_CN/man1)
+install(FILES packaging/gridvane-cli.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME gridvane-cli)
+install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/gridvane)
+
+# The Debian package: gridvane_VERSION_amd64.deb, dependencies from the binaries.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME gridvane)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded at run time, so not found in the binaries: the window system's platform plugin; and
+# what the window wants to look right (Qt's own words in Chinese, a Chinese font).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "qt6-translations-l10n, fonts-noto-cjk | fonts-wqy-zenhei | fonts-wqy-microhei, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Gridvane developers <developers@gridvane.io>")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sheet numbers of China's national topographic maps")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "Gridvane calculates the sheet numbers of China's national basic-scale
+topographic maps, eight scales from 1:1,000,000 to 1:5,000, in the new
+ten-character numbering and the old hyphenated one: the sheet holding a
+point, the sheets covering a rectangle, a sheet's geometry on a chosen
+ellipsoid with its neighbours, conversion between the numberings for one
+number or a whole file, and the sheets of a larger scale inside a sheet.
+
+The window (Gridvane) speaks Chinese; the command-line tool gridvane-cli
+answers the same questions for scripts and GIS work.")
+include(CPack)

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: built from the build tree, unpacked into a temporary root
+# with dpkg -x, and checked from there.
+#   check_package.sh <build folder>
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+(cd "$build" && cpack -G DEB -B "$work/out" >/dev/null)
+deb=$(ls "$work"/out/gridvane_*_amd64.deb)
+dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6"
+root=$work/root
+dpkg -x "$deb" "$root"
+
+fail() {
+    echo "check_package: $*" >&2
+    exit 1
+}
+
+# The command-line tool runs from the package.
+"$root/usr/bin/gridvane-cli" --version | grep -q "^gridvane-cli " || fail "--version"
+test -x "$root/usr/bin/Gridvane" || fail "no Gridvane in bin/"
+
+# Menu entry, metadata and icon.
+desktop-file-validate "$root/usr/share/applications/io.gridvane.Gridvane.desktop" ||
+    fail "desktop entry"
+appstreamcli validate --no-net "$root/usr/share/metainfo/io.gridvane.Gridvane.metainfo.xml" \
+    >/dev/null || fail "metainfo"
+for size in 16 24 32 48 64 128 256; do
+    test -s "$root/usr/share/icons/hicolor/${size}x${size}/apps/io.gridvane.Gridvane.png" ||
+        fail "icon ${size}x${size}"
+done
+test -s "$root/usr/share/gridvane/GridvaneHelp.chm" || fail "help file"
+test -s "$root/usr/share/gridvane/help/index.html" || fail "user guide"
+test -s "$root/usr/share/gridvane/Images/hand5.ico" || fail "cursors"
+if find "$root" -name '*.hhp' -o -name '*.hhc' | grep -q .; then
+    fail "build inputs of the help file installed"
+fi
+
+# The manual pages render, and name every command and every option the tool has.
+page=$(MANWIDTH=100 man -l "$root/usr/share/man/man1/gridvane-cli.1.gz" 2>/dev/null)
+grep -q "SYNOPSIS" <<<"$page" || fail "man page does not render"
+zh=$(LANG=C.UTF-8 MANWIDTH=100 man -l "$root/usr/share/man/zh_CN/man1/gridvane-cli.1.gz" 2>/dev/null)
+grep -q "用法" <<<"$zh" || fail "Chinese man page does not render"
+MANWIDTH=100 man -l "$root/usr/share/man/man1/Gridvane.1.gz" >/dev/null 2>&1 || fail "Gridvane(1)"
+for command in point locate convert region contained params neighbours project ellipsoids; do
+    grep -q "$command" <<<"$page" || fail "man page lacks $command"
+    for option in $("$root/usr/bin/gridvane-cli" "$command" --help | grep -o -- '--[a-z-]*' | sort -u); do
+        grep -q -- "${option//-/\\-}\|$option" <<<"$page" || fail "man page lacks $command $option"
+        grep -q -- "$option" <<<"$zh" || fail "Chinese man page lacks $command $option"
+    done
+done
+
+# The completion loads and completes commands, options and scales.
+complete_words() {
+    bash -c '
+        source /usr/share/bash-completion/bash_completion
+        source "$1"
+        shift
+        COMP_WORDS=("$@")
+        COMP_CWORD=$(($# - 1))
+        COMP_LINE="$*"
+        COMP_POINT=${#COMP_LINE}
+        _gridvane_cli
+        echo "${COMPREPLY[*]}"
+    ' _ "$root/usr/share/bash-completion/completions/gridvane-cli" "$@"
+}
+[[ $(complete_words gridvane-cli re) == "region" ]] || fail "completion of re"
+[[ $(complete_words gridvane-cli locate --scale 50) == "500000 50000 5000" ]] || fail "scales"
+[[ $(complete_words gridvane-cli region --format g) == "geojson" ]] || fail "formats"
+
+# Debian's own checks: no errors.
+lintian --fail-on error "$deb" >/dev/null 2>&1 ||
+    fail "lintian: $(lintian "$deb" 2>&1 | grep '^E:' | head -3)"
+echo "package checks passed"
