@@ -318,6 +318,18 @@ private slots:
         }
     }
 
+    void installedDataIsFoundBesideTheProgramsFolder() {
+        QTemporaryDir root;
+        const QString bin = root.path() + QStringLiteral("/bin");
+        QDir().mkpath(bin);
+        // The build tree: everything beside the program.
+        QCOMPARE(dataFolderFor(bin), bin);
+        // Installed: bin/ beside share/gridvane/.
+        QDir().mkpath(root.path() + QStringLiteral("/share/gridvane"));
+        writeAll(root.path() + QStringLiteral("/share/gridvane/GridvaneHelp.chm"), "0123456789");
+        QCOMPARE(dataFolderFor(bin), root.path() + QStringLiteral("/share/gridvane"));
+    }
+
     void aSecondInstanceIsRefused() {
         Fixture first;
         QVERIFY(first.make().startUp());
