@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <unistd.h>
 
 namespace gridvane::cli {
 
@@ -134,13 +135,13 @@ std::optional<double> angleArgument(const std::string &text) {
     return v;
 }
 
-std::string inputLineToUtf8(const std::string &raw, text::GbkCodec &codec) {
+std::string_view inputLineToUtf8(std::string_view raw, text::GbkCodec &codec,
+                                 std::string &storage) {
     if (utf8::isAscii(raw) || utf8::isValid(raw))
         return raw;
-    std::string out;
-    if (codec.fromGbk(raw, out))
-        return out;
-    return utf8::encode(utf8::decode(raw));
+    if (!codec.fromGbk(raw, storage))
+        storage = utf8::encode(utf8::decode(raw));
+    return storage;
 }
 
 bool wantsHelp(int argc, char **argv, int first) {
@@ -170,12 +171,23 @@ std::optional<std::string> formatOption(const Args &args, const std::vector<std:
     return std::nullopt;
 }
 
-std::optional<int> forEachInputLine(
-    std::FILE *file, const std::string &name, bool &rejected,
-    const std::function<void(const std::string &line, const std::string &prefix)> &onLine) {
+OutputBuffer &standardOutput() {
+    static OutputBuffer out(STDOUT_FILENO);
+    return out;
+}
+
+std::string linePrefix(long long lineNumber) {
+    return "第 " + std::to_string(lineNumber) + " 行：";
+}
+
+std::optional<int>
+forEachInputLine(std::FILE *file, const std::string &name, bool &rejected,
+                 const std::function<void(std::string_view line, long long lineNumber)> &onLine) {
+    OutputBuffer &out = standardOutput();
     LineInput input(file);
+    input.setBeforeWait([&out] { out.flush(); });
     input.dropByteOrderMark();
-    std::string raw;
+    std::string_view raw;
     for (LineInput::Result got; (got = input.next(raw)) != LineInput::Result::End;) {
         if (got == LineInput::Result::Error) {
             auto e = text::ioErrorFromErrno(input.error(), name);
@@ -183,30 +195,38 @@ std::optional<int> forEachInputLine(
                       << "）\n";
             return kUsage;
         }
-        if (!std::cout)
+        if (out.error() != 0)
             break;
-        const std::string prefix = "第 " + std::to_string(input.lineNumber()) + " 行：";
         if (got == LineInput::Result::TooLong) {
-            std::cerr << prefix << "行太长（超过 " << text::kLongestLine << " 字节）\n";
-            std::cout << "-1\n";
+            std::cerr << linePrefix(input.lineNumber()) << "行太长（超过 " << text::kLongestLine
+                      << " 字节）\n";
+            out.put("-1\n");
             rejected = true;
             continue;
         }
-        onLine(raw, prefix);
+        onLine(raw, input.lineNumber());
     }
     return std::nullopt;
 }
 
 std::optional<int> standardOutputFailed() {
     std::cout.flush();
-    bool failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout);
+    const bool buffered = standardOutput().flush();
+    bool failed = !buffered || !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout);
     if (!failed)
         return std::nullopt;
-    int err = errno == 0 ? EIO : errno;
+    int err = !buffered ? standardOutput().error() : (errno == 0 ? EIO : errno);
     auto e = text::ioErrorFromErrno(err, "标准输出");
     std::cerr << "发生" << legacy::numberText(e.number) << "号错误！（" << e.description << "）\n";
     return kUsage;
 }
+
+namespace {
+std::string failure(int err, const std::string &name) {
+    auto e = text::ioErrorFromErrno(err == 0 ? EIO : err, name);
+    return "发生" + legacy::numberText(e.number) + "号错误！（" + e.description + "）";
+}
+} // namespace
 
 LineOutput::~LineOutput() {
     close();
@@ -216,21 +236,22 @@ std::optional<std::string> LineOutput::open(const std::string &path, bool window
     m_stdout = path.empty() || path == "-";
     m_path = path;
     m_windowText = windowText && !m_stdout;
+    m_open = true;
     if (m_stdout) {
-        m_file = stdout;
+        std::cout.flush();
+        m_buffer = &standardOutput();
         return std::nullopt;
     }
+    m_buffer = &m_fileBuffer;
     if (m_windowText) {
-        if (auto err = m_writer.open(path))
+        if (auto err = m_writer.open(path, durable::ReplacingFile::Sync::Later))
             return "发生" + legacy::numberText(err->number) + "号错误！（" + err->description +
                    "）";
         return std::nullopt;
     }
-    if (int e = m_replacing.open(path)) {
-        auto err = text::ioErrorFromErrno(e, path);
-        return "发生" + legacy::numberText(err.number) + "号错误！（" + err.description + "）";
-    }
-    m_file = m_replacing.file();
+    if (int e = m_replacing.open(path, durable::ReplacingFile::Sync::Later))
+        return failure(e, path);
+    m_fileBuffer.attach(fileno(m_replacing.file()));
     return std::nullopt;
 }
 
@@ -239,43 +260,41 @@ void LineOutput::line(std::string_view utf8) {
         m_writer.writeLine(utf8);
         return;
     }
-    m_buffer.append(utf8);
-    m_buffer.push_back('\n');
-    if (m_buffer.size() >= (1 << 16) && m_file) {
-        std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file);
-        m_buffer.clear();
-    }
+    m_buffer->put(utf8);
+    m_buffer->put('\n');
+}
+
+void LineOutput::text(std::string_view ended) {
+    if (m_windowText)
+        m_writer.writeBytes(ended);
+    else
+        m_buffer->put(ended);
 }
 
 std::optional<std::string> LineOutput::close() {
-    std::optional<std::string> result;
-    if (m_windowText) {
-        if (auto err = m_writer.close())
-            result =
-                "发生" + legacy::numberText(err->number) + "号错误！（" + err->description + "）";
-        m_windowText = false;
-        return result;
-    }
-    if (!m_file)
+    if (!m_open)
         return std::nullopt;
-    errno = 0;
-    if (!m_buffer.empty())
-        std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file);
-    m_buffer.clear();
-    bool failed = std::fflush(m_file) != 0 || std::ferror(m_file);
-    int err = errno;
-    if (!m_stdout) {
-        if (failed)
-            m_replacing.abandon();
-        else if ((err = m_replacing.commit()) != 0)
-            failed = true;
+    m_open = false;
+    if (m_windowText) {
+        m_windowText = false;
+        if (auto err = m_writer.close())
+            return "发生" + legacy::numberText(err->number) + "号错误！（" + err->description +
+                   "）";
+        return std::nullopt;
     }
-    m_file = nullptr;
-    if (failed) {
-        auto e = text::ioErrorFromErrno(err == 0 ? EIO : err, m_stdout ? "标准输出" : m_path);
-        result = "发生" + legacy::numberText(e.number) + "号错误！（" + e.description + "）";
+    const bool written = m_buffer->flush();
+    const int err = m_buffer->error();
+    if (m_buffer == &m_fileBuffer)
+        m_fileBuffer.attach(-1);
+    if (m_stdout)
+        return written ? std::nullopt : std::optional<std::string>(failure(err, "标准输出"));
+    if (!written) {
+        m_replacing.abandon();
+        return failure(err, m_path);
     }
-    return result;
+    if (int e = m_replacing.commit())
+        return failure(e, m_path);
+    return std::nullopt;
 }
 
 std::optional<std::string> chooseEllipsoid(const Args &args, int defaultPosition,
@@ -327,22 +346,23 @@ std::string degreesText(double seconds) {
     return buf;
 }
 
-std::vector<std::string> splitFields(const std::string &line) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    auto sep = [](char c) { return c == ' ' || c == '\t' || c == ','; };
+size_t splitFields(std::string_view line, std::string_view *fields, size_t most) {
+    auto separator = [](char c) { return c == ' ' || c == '\t' || c == ','; };
+    size_t count = 0, i = 0;
     while (i < line.size()) {
-        while (i < line.size() && sep(line[i]))
+        while (i < line.size() && separator(line[i]))
             ++i;
         if (i >= line.size())
             break;
         size_t j = i;
-        while (j < line.size() && !sep(line[j]))
+        while (j < line.size() && !separator(line[j]))
             ++j;
-        out.push_back(line.substr(i, j - i));
+        if (count < most)
+            fields[count] = line.substr(i, j - i);
+        ++count;
         i = j;
     }
-    return out;
+    return count;
 }
 
 } // namespace gridvane::cli

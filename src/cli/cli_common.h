@@ -3,6 +3,7 @@
 
 #include "support/durable_file.h"
 #include "support/message.h"
+#include "support/output_buffer.h"
 #include "support/text_file.h"
 
 #include <cstdio>
@@ -64,21 +65,31 @@ std::optional<int> scaleOfArgument(const std::string &text);
 // Reads an angle argument; prints the parser's message and returns nothing when it rejects.
 std::optional<double> angleArgument(const std::string &text);
 
-// Decodes one input line to UTF-8: kept when it is ASCII or valid UTF-8, else read as GBK.
-std::string inputLineToUtf8(const std::string &raw, text::GbkCodec &codec);
+// Decodes one input line to UTF-8: kept when it is ASCII or valid UTF-8, else read as GBK
+// (GB18030) into `storage`.
+std::string_view inputLineToUtf8(std::string_view raw, text::GbkCodec &codec,
+                                 std::string &storage);
 
 // Input lines of a file or standard input: text::LineStream (large blocks, bounded memory,
 // overlong lines reported and passed over).
 using LineInput = text::LineStream;
 
-// Runs `onLine` for every input line of `file` (standard input or a file named `name`) with the
-// line's prefix for messages ("第 N 行："), after a UTF-8 byte-order mark. A line too long to
-// hold gets its message and "-1" on standard output and sets `rejected`; reading stops when
+// Standard output in large blocks, for the commands that stream: everything they print goes
+// through it.
+OutputBuffer &standardOutput();
+
+// "第 N 行：", the prefix of a message about input line N.
+std::string linePrefix(long long lineNumber);
+
+// Runs `onLine` for every input line of `file` (standard input or a file named `name`) with its
+// number, after a UTF-8 byte-order mark. A line too long to hold gets its message and "-1" on
+// standard output and sets `rejected`. What was written so far goes out whenever the input
+// would make the tool wait, so interactive use answers line by line; reading stops when
 // standard output has failed (main reports that). Returns kUsage after a read failure, which is
 // reported; otherwise nothing.
-std::optional<int> forEachInputLine(
-    std::FILE *file, const std::string &name, bool &rejected,
-    const std::function<void(const std::string &line, const std::string &prefix)> &onLine);
+std::optional<int>
+forEachInputLine(std::FILE *file, const std::string &name, bool &rejected,
+                 const std::function<void(std::string_view line, long long lineNumber)> &onLine);
 
 // Reports a failed write to standard output and gives the exit code for it (kUsage); nothing
 // when everything written so far has gone out.
@@ -91,18 +102,24 @@ public:
     ~LineOutput();
     // Opens the file ("" or "-" for standard output). Returns the error text naming the file.
     std::optional<std::string> open(const std::string &path, bool windowText);
+    // A line, ended as the output ends its lines.
     void line(std::string_view utf8);
-    // Flushes and closes; returns the error text when anything could not be written.
+    // ASCII text whose lines are already ended with lineEnd().
+    void text(std::string_view ended);
+    std::string_view lineEnd() const { return m_windowText ? "\r\n" : "\n"; }
+    // Writes out and closes (a file replaces its target only now); returns the error text when
+    // anything could not be written.
     std::optional<std::string> close();
 
 private:
     durable::ReplacingFile m_replacing;
-    std::FILE *m_file = nullptr;
-    bool m_stdout = true;
-    std::string m_path;
-    std::string m_buffer;
+    OutputBuffer m_fileBuffer;
+    OutputBuffer *m_buffer = &m_fileBuffer; // the file's, or standard output's
     text::TextWriter m_writer;
+    std::string m_path;
+    bool m_stdout = true;
     bool m_windowText = false;
+    bool m_open = false;
 };
 
 // The ellipsoid a command works on, from --ellipsoid INDEX|NAME, --axis A and --flattening F.
@@ -118,7 +135,8 @@ std::optional<std::string> chooseEllipsoid(const Args &args, int defaultPosition
 // Decimal degrees with 9 decimals, for CSV and GeoJSON.
 std::string degreesText(double seconds);
 
-// Splits a line at runs of blanks, TABs and commas.
-std::vector<std::string> splitFields(const std::string &line);
+// Splits a line at runs of blanks, TABs and commas into `fields` (at most `most` kept); returns
+// how many fields the line has.
+size_t splitFields(std::string_view line, std::string_view *fields, size_t most);
 
 } // namespace gridvane::cli

@@ -9,6 +9,7 @@
 #include "support/text_file.h"
 #include "tasks/sheet_parameters.h"
 
+#include <charconv>
 #include <iostream>
 
 namespace gridvane::cli {
@@ -147,18 +148,25 @@ int runProject(int argc, char **argv, int first) {
     };
 
     if (args.positional.size() == 1 && args.positional[0] == "-") {
-        std::ios::sync_with_stdio(false);
-        std::string out;
+        OutputBuffer &out = standardOutput();
         bool rejected = false;
+        // Full precision in the shortest form that reads back as the same double.
+        auto putNumber = [&out](double v) {
+            char buf[32];
+            auto r = std::to_chars(buf, buf + sizeof buf, v);
+            out.put(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
+        };
         auto failed = forEachInputLine(
-            stdin, "标准输入", rejected, [&](const std::string &raw, const std::string &prefix) {
-                auto fields = splitFields(raw);
-                if (fields.empty())
+            stdin, "标准输入", rejected, [&](std::string_view raw, long long lineNumber) {
+                std::string_view fields[3];
+                const size_t count = splitFields(raw, fields, 3);
+                if (count == 0)
                     return;
                 double u = 0, v = 0;
-                bool ok = fields.size() == 2;
+                bool ok = count == 2;
                 if (!ok) {
-                    std::cerr << prefix << (inverse ? "应为“X Y”" : "应为“经度 纬度”") << '\n';
+                    std::cerr << linePrefix(lineNumber)
+                              << (inverse ? "应为“X Y”" : "应为“经度 纬度”") << '\n';
                 } else if (inverse) {
                     auto a = legacy::parseDecimal(fields[0]), b = legacy::parseDecimal(fields[1]);
                     ok = a && b;
@@ -166,37 +174,34 @@ int runProject(int argc, char **argv, int first) {
                         u = *a;
                         v = *b;
                     } else {
-                        std::cerr << prefix << "X、Y 应为数字\n";
+                        std::cerr << linePrefix(lineNumber) << "X、Y 应为数字\n";
                     }
                 } else {
                     std::optional<Message> m1, m2;
                     u = DMSToSeconds(fields[0], m1);
                     v = DMSToSeconds(fields[1], m2);
                     if (m1)
-                        printMessage(*m1, prefix);
+                        printMessage(*m1, linePrefix(lineNumber));
                     if (m2)
-                        printMessage(*m2, prefix);
+                        printMessage(*m2, linePrefix(lineNumber));
                     ok = !m1 && !m2;
                 }
                 if (!ok) {
                     rejected = true;
-                    std::cout << "-1\n";
+                    out.put("-1\n");
                     return;
                 }
                 double r1, r2, g, cm;
                 compute(u, v, r1, r2, g, cm);
-                out.clear();
-                out += jsonNumber(r1);
-                out += ' ';
-                out += jsonNumber(r2);
-                out += ' ';
-                out += jsonNumber(g);
-                out += '\n';
-                std::cout << out;
+                putNumber(r1);
+                out.put(' ');
+                putNumber(r2);
+                out.put(' ');
+                putNumber(g);
+                out.put('\n');
             });
         if (failed)
             return *failed;
-        std::cout.flush();
         return rejected ? kRejected : kOk;
     }
 

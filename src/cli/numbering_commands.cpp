@@ -136,76 +136,59 @@ int runLocate(int argc, char **argv, int first) {
 
     const bool old = args.has("--old");
     text::GbkCodec codec;
-    std::string line, out, th, result;
-    std::string fields[3];
+    OutputBuffer &out = standardOutput();
+    std::string storage, th, result;
     bool rejected = false;
     char number[10];
     auto failed = forEachInputLine(
         file, path == "-" ? "标准输入" : path, rejected,
-        [&](const std::string &raw, const std::string &prefix) {
-            line = inputLineToUtf8(raw, codec);
+        [&](std::string_view raw, long long lineNumber) {
+            const std::string_view line = inputLineToUtf8(raw, codec, storage);
             // Split at runs of blanks, TABs and commas.
-            size_t count = 0, i = 0;
-            bool tooMany = false;
-            while (i < line.size()) {
-                while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == ','))
-                    ++i;
-                if (i >= line.size())
-                    break;
-                size_t j = i;
-                while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != ',')
-                    ++j;
-                if (count < 3)
-                    fields[count] = line.substr(i, j - i);
-                else
-                    tooMany = true;
-                ++count;
-                i = j;
-            }
+            std::string_view fields[3];
+            const size_t count = splitFields(line, fields, 3);
             if (count == 0)
                 return;
-            const std::string *id = count == 3 ? &fields[0] : nullptr;
-            out.clear();
-            if (id) {
-                out += *id;
-                out += '\t';
+            if (count == 3) {
+                out.put(fields[0]);
+                out.put('\t');
             }
-            if (count < 2 || tooMany) {
-                std::cerr << prefix << "应为“经度 纬度”或“编号 经度 纬度”\n";
-                out += "-1";
+            auto refuse = [&] {
+                out.put("-1\n");
                 rejected = true;
-            } else {
-                std::optional<Message> msgL, msgB;
-                double L = DMSToSeconds(fields[count - 2], msgL);
-                double B = DMSToSeconds(fields[count - 1], msgB);
-                if (msgL || msgB) {
-                    if (msgL)
-                        printMessage(*msgL, prefix);
-                    if (msgB)
-                        printMessage(*msgB, prefix);
-                    out += "-1";
-                    rejected = true;
-                } else if (!locateInto(L, B, *k, number)) {
-                    std::cerr << prefix << "点不在图幅网格内\n";
-                    out += "-1";
-                    rejected = true;
-                } else if (old) {
-                    th.assign(number, 10);
-                    if (auto msg = ConvertTH(th, result)) {
-                        printMessage(*msg, prefix);
-                        rejected = true;
-                    }
-                    out += result;
-                } else {
-                    out.append(number, 10);
-                }
+            };
+            if (count > 3 || count < 2) {
+                std::cerr << linePrefix(lineNumber) << "应为“经度 纬度”或“编号 经度 纬度”\n";
+                refuse();
+                return;
             }
-            out += '\n';
-            std::cout << out;
+            std::optional<Message> msgL, msgB;
+            const double L = DMSToSeconds(fields[count - 2], msgL);
+            const double B = DMSToSeconds(fields[count - 1], msgB);
+            if (msgL || msgB) {
+                if (msgL)
+                    printMessage(*msgL, linePrefix(lineNumber));
+                if (msgB)
+                    printMessage(*msgB, linePrefix(lineNumber));
+                refuse();
+            } else if (!locateInto(L, B, *k, number)) {
+                std::cerr << linePrefix(lineNumber) << "点不在图幅网格内\n";
+                refuse();
+            } else if (old) {
+                th.assign(number, 10);
+                if (auto msg = ConvertTH(th, result)) {
+                    printMessage(*msg, linePrefix(lineNumber));
+                    rejected = true;
+                }
+                out.put(result);
+                out.put('\n');
+            } else {
+                out.put(std::string_view(number, 10));
+                out.put('\n');
+            }
         });
     if (failed)
         return *failed;
-    std::cout.flush();
     return rejected ? kRejected : kOk;
 }
 
@@ -253,20 +236,24 @@ int runConvert(int argc, char **argv, int first) {
             printMessage(*msg, prefix);
             rejected = true;
         }
-        if (compare)
-            std::cout << th << '\t' << result << '\n';
-        else
-            std::cout << result << '\n';
+        OutputBuffer &out = standardOutput();
+        if (compare) {
+            out.put(th);
+            out.put('\t');
+        }
+        out.put(result);
+        out.put('\n');
     };
 
     if (args.positional.size() == 1 && args.positional[0] == "-") {
         std::ios::sync_with_stdio(false);
         text::GbkCodec codec;
+        std::string storage;
         auto failed = forEachInputLine(
-            stdin, "标准输入", rejected, [&](const std::string &raw, const std::string &prefix) {
-                auto number = sheetNumberOfLine(inputLineToUtf8(raw, codec));
+            stdin, "标准输入", rejected, [&](std::string_view raw, long long lineNumber) {
+                auto number = sheetNumberOfLine(inputLineToUtf8(raw, codec, storage));
                 if (number)
-                    convertOne(*number, prefix);
+                    convertOne(*number, linePrefix(lineNumber));
             });
         if (failed)
             return *failed;

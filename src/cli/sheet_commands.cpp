@@ -56,6 +56,12 @@ public:
         }
     }
 
+    // Text takes whole rows at once.
+    std::string_view lineEnd() const override {
+        return m_format == ListFormat::Text ? m_out.lineEnd() : std::string_view();
+    }
+    void lines(std::string_view text, long long) override { m_out.text(text); }
+
     void sheet(std::string_view number, double L, double B) override {
         if (m_format == ListFormat::Text) {
             if (number == "-1")

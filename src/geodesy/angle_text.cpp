@@ -2,9 +2,12 @@
 
 #include "support/legacy_numbers.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace gridvane {
@@ -56,25 +59,74 @@ bool isSeparator(char c) {
     return c == ' ' || c == '\t' || c == ':';
 }
 
+// Reads decimal text made of the given pieces joined ("12" "." "5" "0"), as strtod would,
+// without allocating for the short texts angles are made of (from_chars rounds correctly, as
+// strtod does, so the value is the same to the bit).
+double decimalOf(std::initializer_list<std::string_view> pieces) {
+    char small[64];
+    size_t n = 0;
+    for (std::string_view p : pieces)
+        n += p.size();
+    std::string large;
+    char *buffer = small;
+    if (n > sizeof small) {
+        large.resize(n);
+        buffer = large.data();
+    }
+    char *at = buffer;
+    for (std::string_view p : pieces) {
+        std::memcpy(at, p.data(), p.size());
+        at += p.size();
+    }
+    double v = 0.0;
+    std::from_chars(buffer, at, v);
+    return v;
+}
+
+// The value of the decimal digits intDigits "." fracDigits, negated when `negative`, correctly
+// rounded as strtod gives it. Up to 15 significant digits with at most 22 after the point (every
+// angle typed in practice) the digits make an integer below 2^53 and 10^k is exact, so one
+// division rounds correctly (Clinger's fast path); anything longer goes through the decimal
+// reader.
+double decimalValue(std::string_view intDigits, std::string_view fracDigits, bool negative) {
+    static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    size_t lead = 0;
+    while (lead < intDigits.size() && intDigits[lead] == '0')
+        ++lead;
+    if (intDigits.size() - lead + fracDigits.size() <= 15) {
+        long long n = 0;
+        for (char c : intDigits.substr(lead))
+            n = n * 10 + (c - '0');
+        for (char c : fracDigits)
+            n = n * 10 + (c - '0');
+        const double v = static_cast<double>(n) / kPowers[fracDigits.size()];
+        return negative ? -v : v;
+    }
+    using namespace std::string_view_literals;
+    return decimalOf({negative ? "-"sv : ""sv, intDigits.empty() ? "0"sv : intDigits, "."sv,
+                      fracDigits, "0"sv});
+}
+
 // A decimal number as the fields take it: optional sign, digits, optional point and fraction.
 struct Decimal {
     bool negative = false;
-    std::string intDigits;  // without sign
-    std::string fracDigits; // as typed after the point
+    std::string_view intDigits;  // without sign
+    std::string_view fracDigits; // as typed after the point
 
-    double value() const {
-        std::string s =
-            (negative ? "-" : "") + (intDigits.empty() ? "0" : intDigits) + "." + fracDigits + "0";
-        return std::strtod(s.c_str(), nullptr);
-    }
+    double value() const { return decimalValue(intDigits, fracDigits, negative); }
     // The magnitude is below 360 exactly when its whole part is.
     bool magnitudeBelow360() const {
         size_t nz = intDigits.find_first_not_of('0');
-        if (nz == std::string::npos)
+        if (nz == std::string_view::npos)
             return true;
         if (intDigits.size() - nz > 3)
             return false;
-        return std::stoi(intDigits.substr(nz)) < 360;
+        int v = 0;
+        for (char c : intDigits.substr(nz))
+            v = v * 10 + (c - '0');
+        return v < 360;
     }
 };
 
@@ -84,19 +136,22 @@ bool readDecimal(std::string_view t, Decimal &d) {
         d.negative = t[i] == '-';
         ++i;
     }
+    size_t start = i;
     while (i < t.size() && t[i] >= '0' && t[i] <= '9')
-        d.intDigits.push_back(t[i++]);
-    if (i < t.size() && t[i] == '.') {
         ++i;
+    d.intDigits = t.substr(start, i - start);
+    if (i < t.size() && t[i] == '.') {
+        start = ++i;
         while (i < t.size() && t[i] >= '0' && t[i] <= '9')
-            d.fracDigits.push_back(t[i++]);
+            ++i;
+        d.fracDigits = t.substr(start, i - start);
     }
     return i == t.size() && !(d.intDigits.empty() && d.fracDigits.empty());
 }
 
 // A run of decimal digits as a number (whole numbers of up to 15 digits are exact without
-// going through strtod).
-double numberOf(const std::string &digits) {
+// going through the decimal reader).
+double numberOf(std::string_view digits) {
     if (digits.empty())
         return 0.0;
     if (digits.size() <= 15) {
@@ -105,7 +160,7 @@ double numberOf(const std::string &digits) {
             v = v * 10 + (c - '0');
         return static_cast<double>(v);
     }
-    return std::strtod(digits.c_str(), nullptr);
+    return decimalValue(digits, std::string_view(), false);
 }
 
 } // namespace
@@ -170,12 +225,14 @@ double DMSToSeconds(std::string_view text, std::optional<Message> &message) {
         if (d.negative || d.magnitudeBelow360()) {
             // DDD.MMSS: minutes are the first two digits after the point, the rest are seconds
             // with a point after their second digit; missing digits count as zeros.
-            std::string frac = d.fracDigits;
-            if (frac.size() < 4)
-                frac.append(4 - frac.size(), '0');
-            double minutes = numberOf(frac.substr(0, 2));
-            std::string secText = frac.substr(2, 2) + "." + frac.substr(4) + "0";
-            double seconds = std::strtod(secText.c_str(), nullptr);
+            char padded[4] = {'0', '0', '0', '0'};
+            std::string_view frac = d.fracDigits;
+            for (size_t i = 0; i < 4 && i < frac.size(); ++i)
+                padded[i] = frac[i];
+            double minutes = numberOf(std::string_view(padded, 2));
+            double seconds = decimalValue(std::string_view(padded + 2, 2),
+                                          frac.size() > 4 ? frac.substr(4) : std::string_view(),
+                                          false);
             result = sign * (numberOf(d.intDigits) * 3600.0 + minutes * 60.0 + seconds);
         } else {
             if (t.size() < 5) {
@@ -183,9 +240,9 @@ double DMSToSeconds(std::string_view text, std::optional<Message> &message) {
                 return kRejectedAngle;
             }
             // DDDMMSS.*: the last two integer digits are seconds, the two before them minutes.
-            std::string digits = d.intDigits;
+            std::string_view digits = d.intDigits;
             size_t nz = digits.find_first_not_of('0');
-            digits = nz == std::string::npos ? std::string() : digits.substr(nz);
+            digits = nz == std::string_view::npos ? std::string_view() : digits.substr(nz);
             if (digits.size() < 5) {
                 message = failureMessage(ParseFault::NoDegreeDigits);
                 return kRejectedAngle;
@@ -193,8 +250,7 @@ double DMSToSeconds(std::string_view text, std::optional<Message> &message) {
             size_t n = digits.size();
             double degrees = numberOf(digits.substr(0, n - 4));
             double minutes = numberOf(digits.substr(n - 4, 2));
-            std::string secText = digits.substr(n - 2) + "." + d.fracDigits + "0";
-            double seconds = std::strtod(secText.c_str(), nullptr);
+            double seconds = decimalValue(digits.substr(n - 2), d.fracDigits, false);
             result = sign * (degrees * 3600.0 + minutes * 60.0 + seconds);
         }
     }

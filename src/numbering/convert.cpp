@@ -19,7 +19,8 @@ Message limitMessage(int k) {
 
 namespace {
 
-void appendNumber(std::string &s, int v) {
+// Writes v in decimal without leading zeros at p; returns the end.
+char *putNumber(char *p, int v) {
     char buf[8];
     int n = 0;
     do {
@@ -27,7 +28,8 @@ void appendNumber(std::string &s, int v) {
         v /= 10;
     } while (v > 0);
     while (n > 0)
-        s.push_back(buf[--n]);
+        *p++ = buf[--n];
+    return p;
 }
 
 void appendPadded(std::string &s, int v, int width) {
@@ -41,48 +43,56 @@ void appendPadded(std::string &s, int v, int width) {
 
 std::optional<Message> newToOld(const SheetFields &f, std::string &out) {
     const int k = f.k;
-    const int r = f.r, c = f.c;
     if (k == 1) {
-        if (r != 1 || c != 1)
+        if (f.r != 1 || f.c != 1)
             return limitMessage(1);
     } else {
         int limit = ScaleTable::perMillion(k);
-        if (r > limit || c > limit)
+        if (f.r > limit || f.c > limit)
             return limitMessage(k);
     }
-    out.clear();
-    out.push_back(f.rowLetter);
-    out.push_back('-');
-    if (f.C < 0) {
-        out.push_back('-');
-        appendNumber(out, -f.C);
+    char buffer[kLongestOldNumber];
+    out.assign(buffer, oldNumberInto(f.rowLetter, f.C, k, f.r, f.c, buffer));
+    return std::nullopt;
+}
+
+} // namespace
+
+size_t oldNumberInto(char rowLetter, int C, int k, int r, int c, char *out) {
+    char *p = out;
+    *p++ = rowLetter;
+    *p++ = '-';
+    if (C < 0) {
+        *p++ = '-';
+        p = putNumber(p, -C);
     } else {
-        appendNumber(out, f.C);
+        p = putNumber(p, C);
     }
     auto hundredK = [](int r100, int c100) { return 12 * (r100 - 1) + c100; };
     switch (k) {
     case 1:
         break;
     case 2:
-        out.push_back('-');
-        out.push_back(static_cast<char>(64 + 2 * (r - 1) + c));
+        *p++ = '-';
+        *p++ = static_cast<char>(64 + 2 * (r - 1) + c);
         break;
     case 3:
-        out += "-[";
-        appendNumber(out, 4 * (r - 1) + c);
-        out.push_back(']');
+        *p++ = '-';
+        *p++ = '[';
+        p = putNumber(p, 4 * (r - 1) + c);
+        *p++ = ']';
         break;
     case 4:
-        out.push_back('-');
-        appendNumber(out, hundredK(r, c));
+        *p++ = '-';
+        p = putNumber(p, hundredK(r, c));
         break;
     case 5: {
         int N = hundredK((r - 1) / 2 + 1, (c - 1) / 2 + 1);
         int q = 2 * ((r - 1) % 2) + ((c - 1) % 2) + 1;
-        out.push_back('-');
-        appendNumber(out, N);
-        out.push_back('-');
-        out.push_back(static_cast<char>(64 + q));
+        *p++ = '-';
+        p = putNumber(p, N);
+        *p++ = '-';
+        *p++ = static_cast<char>(64 + q);
         break;
     }
     case 6: {
@@ -90,40 +100,45 @@ std::optional<Message> newToOld(const SheetFields &f, std::string &out) {
         int N = hundredK((r50 - 1) / 2 + 1, (c50 - 1) / 2 + 1);
         int q = 2 * ((r50 - 1) % 2) + ((c50 - 1) % 2) + 1;
         int m = 2 * ((r - 1) % 2) + ((c - 1) % 2) + 1;
-        out.push_back('-');
-        appendNumber(out, N);
-        out.push_back('-');
-        out.push_back(static_cast<char>(64 + q));
-        out.push_back('-');
-        appendNumber(out, m);
+        *p++ = '-';
+        p = putNumber(p, N);
+        *p++ = '-';
+        *p++ = static_cast<char>(64 + q);
+        *p++ = '-';
+        p = putNumber(p, m);
         break;
     }
     case 7: {
         int N = hundredK((r - 1) / 8 + 1, (c - 1) / 8 + 1);
-        int p = 8 * ((r - 1) % 8) + ((c - 1) % 8) + 1;
-        out.push_back('-');
-        appendNumber(out, N);
-        out += "-(";
-        appendNumber(out, p);
-        out.push_back(')');
+        int q = 8 * ((r - 1) % 8) + ((c - 1) % 8) + 1;
+        *p++ = '-';
+        p = putNumber(p, N);
+        *p++ = '-';
+        *p++ = '(';
+        p = putNumber(p, q);
+        *p++ = ')';
         break;
     }
     case 8: {
         int r10 = (r - 1) / 2 + 1, c10 = (c - 1) / 2 + 1;
         int N = hundredK((r10 - 1) / 8 + 1, (c10 - 1) / 8 + 1);
-        int p = 8 * ((r10 - 1) % 8) + ((c10 - 1) % 8) + 1;
+        int q = 8 * ((r10 - 1) % 8) + ((c10 - 1) % 8) + 1;
         int d = 2 * ((r - 1) % 2) + ((c - 1) % 2) + 1;
-        out.push_back('-');
-        appendNumber(out, N);
-        out += "-(";
-        appendNumber(out, p);
-        out += ")-";
-        out.push_back(static_cast<char>(96 + d));
+        *p++ = '-';
+        p = putNumber(p, N);
+        *p++ = '-';
+        *p++ = '(';
+        p = putNumber(p, q);
+        *p++ = ')';
+        *p++ = '-';
+        *p++ = static_cast<char>(96 + d);
         break;
     }
     }
-    return std::nullopt;
+    return static_cast<size_t>(p - out);
 }
+
+namespace {
 
 void oldToNew(const SheetFields &f, std::string &out) {
     int r = 1, c = 1;

@@ -4,6 +4,7 @@
 
 #include "support/message.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,14 @@ namespace gridvane {
 // After a successful call the new number of the sheet is `result` when the second character of
 // `result` is not "-", else `th`.
 std::optional<Message> ConvertTH(std::string &th, std::string &result);
+
+// The longest old number: "K-49-144-(64)-d" and the like, with room to spare.
+inline constexpr size_t kLongestOldNumber = 32;
+
+// Writes the old number of the sheet with 1:1,000,000 row letter and column C, scale index k
+// (1..8), row r and column c (within the scale's limits, not checked) into `out`, without
+// allocating; returns its length. What ConvertTH gives for a new number it accepts.
+size_t oldNumberInto(char rowLetter, int C, int k, int r, int c, char *out);
 
 // The row/column limit message of scale index k (1..8), title "行列号错误".
 Message limitMessage(int k);

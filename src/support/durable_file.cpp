@@ -37,9 +37,10 @@ ReplacingFile::~ReplacingFile() {
     abandon();
 }
 
-int ReplacingFile::open(const std::string &target) {
+int ReplacingFile::open(const std::string &target, Sync sync) {
     abandon();
     m_target = target;
+    m_sync = sync;
     m_temp = temporaryName(target, static_cast<long>(::getpid()));
     mode_t mode = 0666;
     struct stat st;
@@ -75,7 +76,7 @@ int ReplacingFile::commit() {
     int err = 0;
     if (std::fflush(m_file) != 0 || std::ferror(m_file))
         err = errno ? errno : EIO;
-    if (!err && ::fsync(::fileno(m_file)) != 0 && errno != EINVAL)
+    if (!err && m_sync == Sync::ToDisk && ::fsync(::fileno(m_file)) != 0 && errno != EINVAL)
         err = errno;
     if (std::fclose(m_file) != 0 && !err)
         err = errno ? errno : EIO;
@@ -86,7 +87,8 @@ int ReplacingFile::commit() {
         ::unlink(m_temp.c_str());
         return err;
     }
-    syncFolder(m_target);
+    if (m_sync == Sync::ToDisk)
+        syncFolder(m_target);
     m_temp.clear();
     return 0;
 }

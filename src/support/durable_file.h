@@ -15,9 +15,14 @@ public:
     ReplacingFile(const ReplacingFile &) = delete;
     ReplacingFile &operator=(const ReplacingFile &) = delete;
 
+    // Whether commit() waits for the disk: the file's bytes and the rename reach it before
+    // commit() returns (settings, the window's files), or are left to the system (bulk output of
+    // the command line, where the rename alone keeps a failed run from leaving half a file).
+    enum class Sync { ToDisk, Later };
+
     // Creates the temporary file "<target>.tmp<pid>" beside the target, with the target's
     // permissions when it exists. Returns 0, or the errno of the failure.
-    int open(const std::string &target);
+    int open(const std::string &target, Sync sync = Sync::ToDisk);
     std::FILE *file() const { return m_file; }
     // Flushes, syncs and renames over the target, then syncs the folder. Returns 0 or the errno.
     int commit();
@@ -28,6 +33,7 @@ public:
 private:
     std::FILE *m_file = nullptr;
     std::string m_target, m_temp;
+    Sync m_sync = Sync::ToDisk;
 };
 
 // The temporary name a process uses for a target ("<target>.tmp<pid>").

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <poll.h>
+#include <unistd.h>
 #include <cstring>
 #include <iconv.h>
 #include <vector>
@@ -313,7 +315,8 @@ std::optional<IoError> TextReader::open(const std::string &path) {
         m_size += n;
         detector.feed(std::string_view(chunk.data(), n));
     }
-    if (std::ferror(m_file) || std::fseek(m_file, 0, SEEK_SET) != 0) {
+    // The lines are read from the descriptor itself (LineStream), from its start again.
+    if (std::ferror(m_file) || ::lseek(::fileno(m_file), 0, SEEK_SET) != 0) {
         int err = errno ? errno : EIO;
         std::fclose(m_file);
         m_file = nullptr;
@@ -349,19 +352,28 @@ bool LineStream::fill() {
         m_buf.erase(0, m_pos);
         m_pos = 0;
     }
+    if (m_beforeWait) {
+        pollfd p{::fileno(m_file), POLLIN, 0};
+        if (::poll(&p, 1, 0) == 0)
+            m_beforeWait();
+    }
     const size_t old = m_buf.size();
     m_buf.resize(old + (size_t(1) << 16));
-    size_t n = std::fread(m_buf.data() + old, 1, size_t(1) << 16, m_file);
-    m_buf.resize(old + n);
-    if (n == 0) {
+    // One read of what is there: for a pipe, the lines that have arrived, not a full block.
+    ssize_t n;
+    do
+        n = ::read(::fileno(m_file), m_buf.data() + old, size_t(1) << 16);
+    while (n < 0 && errno == EINTR);
+    m_buf.resize(old + (n > 0 ? static_cast<size_t>(n) : 0));
+    if (n <= 0) {
         m_eof = true;
-        if (std::ferror(m_file))
+        if (n < 0)
             m_error = errno ? errno : EIO;
     }
     return n > 0;
 }
 
-LineStream::Result LineStream::next(std::string &line) {
+LineStream::Result LineStream::next(std::string_view &line) {
     bool tooLong = false;
     size_t scanned = 0; // bytes after m_pos known to hold no line break
     for (;;) {
@@ -375,7 +387,7 @@ LineStream::Result LineStream::next(std::string &line) {
             if (!tooLong && scanned > kLongestLine)
                 tooLong = true;
             if (!tooLong)
-                line.assign(m_buf, m_pos, scanned);
+                line = std::string_view(m_buf.data() + m_pos, scanned);
             size_t end = i + 1;
             if (m_buf[i] == '\r' && end < m_buf.size() && m_buf[end] == '\n')
                 ++end;
@@ -397,7 +409,7 @@ LineStream::Result LineStream::next(std::string &line) {
                 return Result::End;
             // The last line, without a line break.
             if (!tooLong)
-                line.assign(m_buf, m_pos, std::string::npos);
+                line = std::string_view(m_buf.data() + m_pos, m_buf.size() - m_pos);
             m_pos = m_buf.size();
             ++m_lineNumber;
             return tooLong ? Result::TooLong : Result::Line;
@@ -451,64 +463,58 @@ TextWriter::~TextWriter() {
         close();
 }
 
-std::optional<IoError> TextWriter::open(const std::string &path) {
+std::optional<IoError> TextWriter::open(const std::string &path,
+                                        durable::ReplacingFile::Sync sync) {
     m_path = path;
     m_error.reset();
-    m_buffer.clear();
-    if (int err = m_out.open(path))
+    m_buffer.discard();
+    m_buffer.attach(-1);
+    if (int err = m_out.open(path, sync))
         return ioErrorFromErrno(err, path);
     m_file = m_out.file();
+    m_buffer.attach(fileno(m_file)); // straight to the file; its stdio buffer stays empty
     return std::nullopt;
 }
 
 void TextWriter::abandon() {
+    m_buffer.discard();
+    m_buffer.attach(-1);
     m_out.abandon();
     m_file = nullptr;
-    m_buffer.clear();
 }
 
-void TextWriter::flushBuffer() {
-    if (!m_file || m_buffer.empty())
-        return;
-    if (!m_error) {
-        errno = 0;
-        if (std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file) != m_buffer.size())
-            m_error = ioErrorFromErrno(errno == 0 ? EIO : errno, m_path);
-    }
-    m_buffer.clear();
+void TextWriter::noteWriteError() {
+    if (!m_error && !m_buffer.flush())
+        m_error = ioErrorFromErrno(m_buffer.error(), m_path);
 }
 
 void TextWriter::write(std::string_view utf8) {
     if (!m_file)
         return;
     if (utf8::isAscii(utf8)) {
-        m_buffer.append(utf8);
+        m_buffer.put(utf8);
     } else {
         m_codec.toGbk(utf8, m_encoded);
-        m_buffer += m_encoded;
+        m_buffer.put(m_encoded);
     }
-    if (m_buffer.size() >= (1 << 16))
-        flushBuffer();
 }
 
 void TextWriter::writeBytes(std::string_view bytes) {
-    if (!m_file)
-        return;
-    m_buffer.append(bytes);
-    if (m_buffer.size() >= (1 << 16))
-        flushBuffer();
+    if (m_file)
+        m_buffer.put(bytes);
 }
 
 void TextWriter::writeLine(std::string_view utf8) {
     write(utf8);
     if (m_file)
-        m_buffer.append("\r\n", 2);
+        m_buffer.put("\r\n");
 }
 
 std::optional<IoError> TextWriter::close() {
     if (!m_file)
         return m_error;
-    flushBuffer();
+    noteWriteError();
+    m_buffer.attach(-1);
     m_file = nullptr;
     if (m_error) {
         m_out.abandon();

@@ -8,8 +8,10 @@
 #pragma once
 
 #include "support/durable_file.h"
+#include "support/output_buffer.h"
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -121,8 +123,21 @@ public:
     void reset(std::FILE *file);
     // Passes over a UTF-8 byte-order mark at the start of the stream, if there is one.
     void dropByteOrderMark();
-    // The next line's bytes, without its line break.
-    Result next(std::string &line);
+    // Runs `f` whenever a read is about to wait for input that has not arrived yet (a pipe or a
+    // terminal): the moment to let out what was written so far, so that interactive use answers
+    // line by line while a stream runs in large blocks.
+    void setBeforeWait(std::function<void()> f) { m_beforeWait = std::move(f); }
+    // The next line's bytes, without its line break: a view into the stream's buffer, good
+    // until the next call.
+    Result next(std::string_view &line);
+    // The same, copied.
+    Result next(std::string &line) {
+        std::string_view view;
+        Result r = next(view);
+        if (r == Result::Line)
+            line.assign(view);
+        return r;
+    }
     // Lines returned so far (too long ones included): the number of the last one.
     long long lineNumber() const { return m_lineNumber; }
     // The errno of a read failure.
@@ -136,6 +151,7 @@ private:
     bool m_eof = false;
     int m_error = 0;
     long long m_lineNumber = 0;
+    std::function<void()> m_beforeWait;
 };
 
 // Reads a text file line by line as UTF-8, in memory bounded by the longest line. The encoding
@@ -177,7 +193,9 @@ public:
     TextWriter(const TextWriter &) = delete;
     TextWriter &operator=(const TextWriter &) = delete;
 
-    std::optional<IoError> open(const std::string &path);
+    std::optional<IoError>
+    open(const std::string &path,
+         durable::ReplacingFile::Sync sync = durable::ReplacingFile::Sync::ToDisk);
     // Writes the text and CR LF. A failure is kept and returned by close().
     void writeLine(std::string_view utf8);
     // Writes text whose line breaks are already CR LF.
@@ -191,11 +209,11 @@ public:
     const std::optional<IoError> &error() const { return m_error; }
 
 private:
-    void flushBuffer();
+    void noteWriteError();
     durable::ReplacingFile m_out;
     std::FILE *m_file = nullptr;
     std::string m_path;
-    std::string m_buffer;
+    OutputBuffer m_buffer;
     std::string m_encoded;
     std::optional<IoError> m_error;
     GbkCodec m_codec;

@@ -85,12 +85,6 @@ std::string encode(std::u32string_view s) {
     return out;
 }
 
-bool isAscii(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
 
 bool isValid(std::string_view s) {
     for (size_t i = 0; i < s.size();) {

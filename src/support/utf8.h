@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace gridvane::utf8 {
@@ -15,7 +17,20 @@ void append(std::string &out, char32_t cp);
 std::string encode(std::u32string_view s);
 
 // True when every byte is below 0x80.
-bool isAscii(std::string_view s);
+// Eight bytes at a time: every line the program writes goes through here.
+inline bool isAscii(std::string_view s) {
+    const char *p = s.data();
+    size_t n = s.size();
+    uint64_t high = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        high |= word;
+    }
+    for (; n > 0; ++p, --n)
+        high |= static_cast<unsigned char>(*p);
+    return (high & 0x8080808080808080ULL) == 0;
+}
 
 // True when the bytes form valid UTF-8 (no overlong forms, no surrogates).
 bool isValid(std::string_view s);

@@ -7,6 +7,8 @@
 #include "support/legacy_numbers.h"
 
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace gridvane {
@@ -168,14 +170,101 @@ std::string SheetGrid::number(long long index, bool oldNumbers) const {
     return old;
 }
 
+namespace {
+
+int digitsOf(const char *p, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i)
+        v = v * 10 + (p[i] - '0');
+    return v;
+}
+
+// Whole rows of a walk as text, for sinks that take lines: the numbers of a row written one
+// after another, each followed by the line end. A row is formed this way only where every sheet
+// in it has a number the conversion accepts (a row of the grid, a column 1..60, row and column
+// within the scale's limits): there the text is exactly what the sheets one by one would give.
+class RowText {
+public:
+    RowText(const SheetGrid &grid, int k, bool oldNumbers, std::string_view lineEnd)
+        : m_k(k), m_old(oldNumbers), m_end(lineEnd) {
+        const int limit = ScaleTable::perMillion(k);
+        m_columnsOk = true;
+        for (const SheetGrid::Column &c : grid.columns()) {
+            const int zone = digitsOf(c.part, 2), column = digitsOf(c.part + 2, 3);
+            m_zone.push_back(zone);
+            m_column.push_back(column);
+            m_columnsOk = m_columnsOk && c.ok && zone >= 1 && zone <= 60 && column >= 1 &&
+                          column <= limit && (k != 1 || column == 1);
+        }
+        if (!m_old) {
+            // Every line of a row differs from the template only in the row's four characters.
+            char number[10];
+            const SheetGrid::Row blank{0, true, {' ', ' ', ' ', ' '}};
+            for (const SheetGrid::Column &c : grid.columns()) {
+                m_template.append(grid.newNumber(blank, c, number));
+                m_template.append(m_end);
+            }
+        }
+    }
+
+    // The row's lines, or false when the row must go sheet by sheet.
+    bool form(const SheetGrid::Row &row, std::string &text) const {
+        if (!m_columnsOk || !row.ok)
+            return false;
+        const char letter = row.part[0];
+        const int r = digitsOf(row.part + 1, 3);
+        const int limit = ScaleTable::perMillion(m_k);
+        if (letter < 'A' || letter > 'Y' || r < 1 || r > limit || (m_k == 1 && r != 1))
+            return false;
+        if (!m_old) {
+            text = m_template;
+            const size_t stride = 10 + m_end.size();
+            for (size_t at = 0; at < text.size(); at += stride) {
+                text[at] = letter;
+                std::memcpy(&text[at + 4], row.part + 1, 3);
+            }
+            return true;
+        }
+        text.clear();
+        char number[kLongestOldNumber];
+        for (size_t j = 0; j < m_zone.size(); ++j) {
+            text.append(number, oldNumberInto(letter, m_zone[j], m_k, r, m_column[j], number));
+            text.append(m_end);
+        }
+        return true;
+    }
+
+private:
+    int m_k;
+    bool m_old;
+    std::string_view m_end;
+    bool m_columnsOk = true;
+    std::vector<int> m_zone, m_column;
+    std::string m_template;
+};
+
+} // namespace
+
 long long walkSheets(const SheetWalk &w, const WalkOptions &options, SheetSink &sink) {
     // Rows and columns are formed once; their count is bounded by the rectangle's height and
     // width, not by the length of the list.
     const SheetGrid grid(w);
+    const std::string_view lineEnd = sink.lineEnd();
+    std::optional<RowText> rows;
+    if (!lineEnd.empty())
+        rows.emplace(grid, w.k, options.oldNumbers, lineEnd);
+    const long long width = static_cast<long long>(grid.columns().size());
     long long n = 0;
     char number[10];
-    std::string th, old;
+    std::string th, old, text;
     for (const SheetGrid::Row &r : grid.rows()) {
+        if (rows && rows->form(r, text)) {
+            sink.lines(text, width);
+            n += width;
+            if (options.onProgress)
+                options.onProgress(n);
+            continue;
+        }
         for (const SheetGrid::Column &c : grid.columns()) {
             std::string_view out = grid.newNumber(r, c, number);
             if (options.oldNumbers) {

@@ -64,13 +64,21 @@ public:
     // number: new number, or the old one (or "-1") when old numbers are listed.
     // L, B: the sheet's south-west corner, seconds.
     virtual void sheet(std::string_view number, double L, double B) = 0;
+    // A sink that writes each number as a line can say so by the line end it writes: the walk
+    // then hands it whole rows of sheets at once, as `count` lines of "number<line end>" (the
+    // numbers sheet() would get, in the same order), wherever no sheet of the row is refused.
+    virtual std::string_view lineEnd() const { return {}; }
+    virtual void lines(std::string_view text, long long count) {
+        (void)text;
+        (void)count;
+    }
 };
 
 struct WalkOptions {
     bool oldNumbers = false;
     // Each sheet's conversion to its old number that is rejected (listed as "-1").
     std::function<void(const Message &)> onRejection;
-    // Called after every sheet with the count so far.
+    // Called with the count so far, after every sheet or every row of sheets.
     std::function<void(long long)> onProgress;
 };
 
@@ -139,6 +147,8 @@ public:
         m_text.append(number);
         m_text += kCrLf;
     }
+    std::string_view lineEnd() const override { return kCrLf; }
+    void lines(std::string_view text, long long) override { m_text.append(text); }
     std::string finish(long long n) { return m_text + kCrLf + countLine(n); }
 
 private:
@@ -153,6 +163,8 @@ public:
     explicit FileListSink(text::TextWriter &writer) : m_writer(writer) {}
     void begin(const std::string &header) { m_writer.write(header); }
     void sheet(std::string_view number, double, double) override { m_writer.writeLine(number); }
+    std::string_view lineEnd() const override { return kCrLf; }
+    void lines(std::string_view text, long long) override { m_writer.writeBytes(text); }
     void finish(long long n) {
         m_writer.writeLine("");
         m_writer.writeLine(countLine(n));

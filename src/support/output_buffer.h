@@ -1,0 +1,63 @@
+// Output in large blocks: what is put goes into a buffer that is written out with one system
+// call when it is full, when asked, and at the end, never a call per line.
+#pragma once
+
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace gridvane {
+
+class OutputBuffer {
+public:
+    explicit OutputBuffer(int fd = -1, size_t capacity = size_t(1) << 18)
+        : m_fd(fd), m_capacity(capacity), m_data(new char[capacity]) {}
+    ~OutputBuffer() { flush(); }
+    OutputBuffer(const OutputBuffer &) = delete;
+    OutputBuffer &operator=(const OutputBuffer &) = delete;
+
+    // The file descriptor written to (-1: nothing is written; what is put is dropped).
+    void attach(int fd) {
+        flush();
+        m_fd = fd;
+        m_error = 0;
+    }
+    void put(std::string_view s) {
+        if (s.size() > m_capacity - m_used) {
+            flush();
+            if (s.size() > m_capacity) {
+                writeOut(s.data(), s.size());
+                return;
+            }
+        }
+        std::memcpy(m_data.get() + m_used, s.data(), s.size());
+        m_used += s.size();
+    }
+    void put(char c) {
+        if (m_used == m_capacity)
+            flush();
+        m_data[m_used++] = c;
+    }
+    // Drops what is held without writing it.
+    void discard() { m_used = 0; }
+    // Writes out what is held. False when this or an earlier write failed.
+    bool flush() {
+        if (m_used > 0) {
+            writeOut(m_data.get(), m_used);
+            m_used = 0;
+        }
+        return m_error == 0;
+    }
+    // The errno of the first failed write, or 0.
+    int error() const { return m_error; }
+
+private:
+    void writeOut(const char *p, size_t n);
+    int m_fd;
+    size_t m_capacity;
+    std::unique_ptr<char[]> m_data;
+    size_t m_used = 0;
+    int m_error = 0;
+};
+
+} // namespace gridvane

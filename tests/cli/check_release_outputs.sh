@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Today's gridvane-cli gives the bytes the release before the streaming rewrite gave: on a sample
+# of every command (files beside this script) and on the whole 1:5,000 region 73-135 E x 18-54 N
+# (3,428,352 sheets), by digests of that release's output.
+#   check_release_outputs.sh <gridvane-cli>
+set -euo pipefail
+cli=$1
+here=$(cd "$(dirname "$0")/release" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+same() { # name expected actual
+    if ! cmp -s "$2" "$3"; then
+        echo "differs from the release: $1" >&2
+        status=1
+    fi
+}
+
+"$cli" locate --scale 50000 <"$here/points.txt" >"$work/o" 2>"$work/e" || true
+same "locate --scale 50000" "$here/locate_50000.out" "$work/o"
+same "locate --scale 50000 (messages)" "$here/locate_50000.err" "$work/e"
+"$cli" locate --scale 5000 --old <"$here/points.txt" >"$work/o" 2>"$work/e" || true
+same "locate --scale 5000 --old" "$here/locate_5000_old.out" "$work/o"
+same "locate --old (messages)" "$here/locate_5000_old.err" "$work/e"
+"$cli" project - --zone 20 <"$here/project.in" >"$work/o" 2>"$work/e" || true
+same "project -" "$here/project.out" "$work/o"
+same "project - (messages)" "$here/project.err" "$work/e"
+"$cli" convert - --compare <"$here/convert.in" >"$work/o"
+same "convert - --compare" "$here/convert.out" "$work/o"
+"$cli" contained J-50-29 --scale 10000 --old >"$work/o"
+same "contained" "$here/contained.out" "$work/o"
+"$cli" region 116 39 116.5 39.5 --scale 25000 --format csv >"$work/o"
+same "region --format csv" "$here/region.csv" "$work/o"
+"$cli" params K49E024024 --format json >"$work/o"
+same "params --format json" "$here/params.json" "$work/o"
+"$cli" neighbours J50E001001 --old >"$work/o"
+same "neighbours --old" "$here/neighbours.out" "$work/o"
+
+digest() { sha256sum "$1" | cut -d' ' -f1; }
+region=(region 73 18 135 54 --scale 5000)
+"$cli" "${region[@]}" >"$work/o"
+[[ $(digest "$work/o") == 3052b9ded7aec5c2ebbddcdac2d1ce96afde40a71d95fc5b3fe903167109004e ]] ||
+    { echo "differs from the release: whole 1:5,000 region" >&2; status=1; }
+"$cli" "${region[@]}" --old >"$work/o"
+[[ $(digest "$work/o") == f0ee7360de3a013824c2ea4042672f90d884b0c5c6b0c232b40c465e6ffe9374 ]] ||
+    { echo "differs from the release: whole 1:5,000 region, old numbers" >&2; status=1; }
+"$cli" "${region[@]}" -o "$work/r.txt"
+[[ $(digest "$work/r.txt") == 398b08719d56d1bf700a154224bc2fc6ba0be842310b9b9f9191f0e1c61ebd72 ]] ||
+    { echo "differs from the release: whole 1:5,000 region -o" >&2; status=1; }
+"$cli" "${region[@]}" --old -o "$work/r.txt"
+[[ $(digest "$work/r.txt") == acd605de15499edf2bee15eff56d5cd4bdf32c3729132800ac52adf3e24005d9 ]] ||
+    { echo "differs from the release: whole 1:5,000 region --old -o" >&2; status=1; }
+[[ $status == 0 ]] && echo "the same bytes as the release"
+exit $status
