@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all setup configure build run test bench clean fuzz-build package
+.PHONY: all setup configure build run test bench bench-cli clean fuzz-build package
 
 all: build
 
@@ -40,6 +40,11 @@ package: build
 bench: build
 	./$(BUILD_DIR)/bench/gridvane_bench
 	./$(BUILD_DIR)/bench/gridvane_window_bench
+	bash bench/cli_throughput.sh $(BUILD_DIR)
+
+# The command line's streaming against its references (proj, the release before, cat).
+bench-cli: build
+	bash bench/cli_throughput.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(FUZZ_DIR)

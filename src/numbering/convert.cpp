@@ -4,6 +4,8 @@
 #include "numbering/sheet_reader.h"
 #include "support/legacy_numbers.h"
 
+#include <cstring>
+
 namespace gridvane {
 
 Message limitMessage(int k) {
@@ -19,9 +21,28 @@ Message limitMessage(int k) {
 
 namespace {
 
+// The decimal texts of 0..999, for the fields of old numbers (all below 1000).
+struct SmallNumbers {
+    char text[1000][3];
+    unsigned char length[1000];
+    SmallNumbers() {
+        for (int v = 0; v < 1000; ++v) {
+            const int n = v >= 100 ? 3 : v >= 10 ? 2 : 1;
+            length[v] = static_cast<unsigned char>(n);
+            for (int i = n - 1, x = v; i >= 0; --i, x /= 10)
+                text[v][i] = static_cast<char>('0' + x % 10);
+        }
+    }
+};
+const SmallNumbers kSmall;
+
 // Writes v in decimal without leading zeros at p; returns the end.
 char *putNumber(char *p, int v) {
-    char buf[8];
+    if (v >= 0 && v < 1000) {
+        std::memcpy(p, kSmall.text[v], 3); // the buffer always has room for three
+        return p + kSmall.length[v];
+    }
+    char buf[12];
     int n = 0;
     do {
         buf[n++] = static_cast<char>('0' + v % 10);

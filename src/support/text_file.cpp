@@ -63,13 +63,20 @@ bool convertAll(void *cdv, const char *&in, size_t &inLeft, std::string &out) {
 }
 } // namespace
 
-GbkCodec::GbkCodec()
-    : m_toGbk(openCd("GBK", "UTF-8")), m_toGb18030(openCd("GB18030", "UTF-8")),
-      m_fromGbk(openCd("UTF-8", "GBK")), m_fromGb18030(openCd("UTF-8", "GB18030")) {}
+GbkCodec::GbkCodec() = default;
+
+void *GbkCodec::converter(Direction d) {
+    if (!m_cd[d]) {
+        static const char *const kTo[] = {"GB18030", "UTF-8", "UTF-8"};
+        static const char *const kFrom[] = {"UTF-8", "GB18030", "GBK"};
+        m_cd[d] = openCd(kTo[d], kFrom[d]);
+    }
+    return m_cd[d];
+}
 
 GbkCodec::~GbkCodec() {
-    for (void *cd : {m_toGbk, m_toGb18030, m_fromGbk, m_fromGb18030})
-        if (valid(cd))
+    for (void *cd : m_cd)
+        if (cd && valid(cd))
             iconv_close(static_cast<iconv_t>(cd));
 }
 
@@ -85,7 +92,8 @@ void GbkCodec::toGbk(std::string_view utf8, std::string &out) {
     const char *in = utf8.data();
     size_t left = utf8.size();
     while (left > 0) {
-        if (valid(m_toGb18030) && convertAll(m_toGb18030, in, left, out))
+        void *cd = converter(ToGb18030);
+        if (valid(cd) && convertAll(cd, in, left, out))
             break;
         out.push_back('?');
         ++in;
@@ -107,12 +115,14 @@ bool GbkCodec::fromGbk(std::string_view bytes, std::string &out) {
     // (euro sign) of older files.
     const char *in = bytes.data();
     size_t left = bytes.size();
-    if (valid(m_fromGb18030) && convertAll(m_fromGb18030, in, left, out))
+    void *gb18030 = converter(FromGb18030);
+    if (valid(gb18030) && convertAll(gb18030, in, left, out))
         return true;
     out.clear();
     in = bytes.data();
     left = bytes.size();
-    return valid(m_fromGbk) && convertAll(m_fromGbk, in, left, out);
+    void *gbk = converter(FromGbk);
+    return valid(gbk) && convertAll(gbk, in, left, out);
 }
 
 namespace {

@@ -50,10 +50,11 @@ public:
     bool fromGbk(std::string_view bytes, std::string &out);
 
 private:
-    void *m_toGbk;
-    void *m_toGb18030;
-    void *m_fromGbk;
-    void *m_fromGb18030;
+    // The converters, opened when first needed (ASCII text needs none): UTF-8 to GB18030,
+    // GB18030 to UTF-8, GBK to UTF-8.
+    enum Direction { ToGb18030, FromGb18030, FromGbk, kDirections };
+    void *converter(Direction d);
+    void *m_cd[kDirections] = {nullptr, nullptr, nullptr};
 };
 
 enum class Encoding { Gbk, Utf8 };

@@ -209,13 +209,10 @@ public:
 
     // The row's lines, or false when the row must go sheet by sheet.
     bool form(const SheetGrid::Row &row, std::string &text) const {
-        if (!m_columnsOk || !row.ok)
+        if (!formsRow(row))
             return false;
         const char letter = row.part[0];
         const int r = digitsOf(row.part + 1, 3);
-        const int limit = ScaleTable::perMillion(m_k);
-        if (letter < 'A' || letter > 'Y' || r < 1 || r > limit || (m_k == 1 && r != 1))
-            return false;
         if (!m_old) {
             text = m_template;
             const size_t stride = 10 + m_end.size();
@@ -225,16 +222,28 @@ public:
             }
             return true;
         }
-        text.clear();
-        char number[kLongestOldNumber];
+        // Formed in place: the row's text is sized for the longest numbers, then cut.
+        text.resize(m_zone.size() * (kLongestOldNumber + m_end.size()));
+        char *p = text.data();
         for (size_t j = 0; j < m_zone.size(); ++j) {
-            text.append(number, oldNumberInto(letter, m_zone[j], m_k, r, m_column[j], number));
-            text.append(m_end);
+            p += oldNumberInto(letter, m_zone[j], m_k, r, m_column[j], p);
+            std::memcpy(p, m_end.data(), m_end.size());
+            p += m_end.size();
         }
+        text.resize(static_cast<size_t>(p - text.data()));
         return true;
     }
 
 private:
+    bool formsRow(const SheetGrid::Row &row) const {
+        if (!m_columnsOk || !row.ok)
+            return false;
+        const char letter = row.part[0];
+        const int r = digitsOf(row.part + 1, 3);
+        const int limit = ScaleTable::perMillion(m_k);
+        return letter >= 'A' && letter <= 'Y' && r >= 1 && r <= limit && (m_k != 1 || r == 1);
+    }
+
     int m_k;
     bool m_old;
     std::string_view m_end;

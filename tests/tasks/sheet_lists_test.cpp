@@ -212,10 +212,14 @@ TEST(RegionList, MillionsOfSheetsStream) {
 }
 
 TEST(ListLines, EveryLineAsTheWalkWritesIt) {
-    // Region lists (new and old numbers, a rectangle across a 1:1,000,000 edge and one reaching
-    // beyond the grid's columns) and a contained list, line by line against the walk's text.
+    // Region lists (new and old numbers, rectangles across 1:1,000,000 edges and reaching beyond
+    // the grid's columns and rows) and a contained list, line by line against the walk's text:
+    // the walk forms whole rows at once where it can, the lines here go one by one through the
+    // conversion.
     const SheetWalk walks[] = {regionWalk(113.9 * d, 39.9 * d, 114.2 * d, 40.1 * d, 6),
                                regionWalk(179.8 * d, 10 * d, 180.5 * d, 10.3 * d, 5),
+                               regionWalk(116 * d, 99.9 * d, 116.3 * d, 100.2 * d, 5),
+                               regionWalk(5.9 * d, 3.9 * d, 6.2 * d, 4.1 * d, 8),
                                *containedWalk("J50D001001", 7)};
     for (const SheetWalk &w : walks)
         for (bool old : {false, true}) {
