@@ -75,6 +75,8 @@ double decimalOf(std::initializer_list<std::string_view> pieces) {
     }
     char *at = buffer;
     for (std::string_view p : pieces) {
+        if (p.empty())
+            continue; // an empty view may have no data at all
         std::memcpy(at, p.data(), p.size());
         at += p.size();
     }

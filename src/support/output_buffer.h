@@ -23,6 +23,8 @@ public:
         m_error = 0;
     }
     void put(std::string_view s) {
+        if (s.empty())
+            return; // an empty view may have no data at all
         if (s.size() > m_capacity - m_used) {
             flush();
             if (s.size() > m_capacity) {
