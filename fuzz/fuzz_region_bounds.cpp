@@ -2,6 +2,7 @@
 // number and scale are refused or listed without fault, and every walk that starts ends.
 #include "fuzz_util.h"
 #include "numbering/convert.h"
+#include "numbering/scale_table.h"
 #include "tasks/sheet_lists.h"
 
 #include <string>
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     using namespace gridvane;
     if (size < 2)
         return 0;
-    const int k = 1 + data[0] % 8;
+    const int k = 1 + data[0] % ScaleTable::kAllScales;
     const bool old = data[1] & 1;
     data += 2;
     size -= 2;
@@ -38,8 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     // The rest of the input as a sheet number.
     std::string th(reinterpret_cast<const char *>(p), left), result;
-    if (!ConvertTH(th, result)) {
-        std::string number = result.find('-') != std::string::npos ? th : result;
+    std::string newNumber, old;
+    if (!readAnySheet(th, newNumber, old)) {
+        const std::string &number = newNumber;
         if (auto w = containedWalk(number, k); w && w->estimate <= 40000) {
             Counting c;
             walkSheets(*w, wo, c);

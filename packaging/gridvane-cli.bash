@@ -9,7 +9,7 @@ _gridvane_cli() {
         return
     fi
     local command=${words[1]}
-    local scales="1000000 500000 250000 100000 50000 25000 10000 5000"
+    local scales="1000000 500000 250000 100000 50000 25000 10000 5000 2000 1000 500"
 
     case $prev in
     --scale)
@@ -48,13 +48,14 @@ _gridvane_cli() {
 
     local options="--help"
     case $command in
-    point) options+=" --style --scale-lines --blank-lines --format" ;;
-    locate) options+=" --scale --old" ;;
+    point) options+=" --style --scale-lines --blank-lines --large-scales --degrees --format" ;;
+    locate) options+=" --scale --old --degrees" ;;
     convert) options+=" --compare --file" ;;
-    region | contained) options+=" --scale --old --format -o" ;;
+    region) options+=" --scale --old --degrees --format -o" ;;
+    contained) options+=" --scale --old --format -o" ;;
     params) options+=" --ellipsoid --axis --flattening --old --format" ;;
     neighbours) options+=" --old --format" ;;
-    project) options+=" --inverse --ellipsoid --axis --flattening --zone-width --zone --central-meridian --format" ;;
+    project) options+=" --inverse --ellipsoid --axis --flattening --zone-width --zone --central-meridian --degrees --format" ;;
     help)
         COMPREPLY=($(compgen -W "$commands" -- "$cur"))
         return

@@ -67,7 +67,7 @@ complete_words() {
     ' _ "$root/usr/share/bash-completion/completions/gridvane-cli" "$@"
 }
 [[ $(complete_words gridvane-cli re) == "region" ]] || fail "completion of re"
-[[ $(complete_words gridvane-cli locate --scale 50) == "500000 50000 5000" ]] || fail "scales"
+[[ $(complete_words gridvane-cli locate --scale 50) == "500000 50000 5000 500" ]] || fail "scales"
 [[ $(complete_words gridvane-cli region --format g) == "geojson" ]] || fail "formats"
 
 # Debian's own checks: no errors.

@@ -122,12 +122,26 @@ std::optional<int> scaleOfArgument(const std::string &text) {
     auto v = legacy::parseDecimal(text);
     if (!v || !(std::fabs(*v) < 1e18) || *v != std::floor(*v))
         return std::nullopt;
-    return ScaleTable::indexOfDenominator(static_cast<long long>(*v));
+    return ScaleTable::indexOfAnyDenominator(static_cast<long long>(*v));
 }
 
-std::optional<double> angleArgument(const std::string &text) {
+double readAngle(std::string_view text, bool degrees, std::optional<Message> &message) {
+    if (degrees) {
+        // A plain number is decimal degrees; degrees, minutes and seconds with separators keep
+        // their meaning.
+        size_t b = text.find_first_not_of(' '), e = text.find_last_not_of(' ');
+        std::string_view t = b == std::string_view::npos ? text : text.substr(b, e - b + 1);
+        if (auto v = legacy::parseDecimal(t, legacy::Exponent::Refused)) {
+            message.reset();
+            return *v * 3600.0;
+        }
+    }
+    return DMSToSeconds(text, message);
+}
+
+std::optional<double> angleArgument(const std::string &text, bool degrees) {
     std::optional<Message> msg;
-    double v = DMSToSeconds(text, msg);
+    double v = readAngle(text, degrees, msg);
     if (msg) {
         printMessage(*msg);
         return std::nullopt;

@@ -59,16 +59,26 @@ std::string jsonNumber(double v);
 // A JSON string literal.
 std::string jsonString(const std::string &s);
 
-// The scale index for a denominator argument, or nothing.
+// The scale index for a denominator argument (the eleven scales, 1:2,000, 1:1,000 and 1:500
+// included), or nothing.
 std::optional<int> scaleOfArgument(const std::string &text);
+// What a wrong --scale is told.
+inline constexpr const char *kScaleChoices =
+    "比例尺分母必须是 1000000 500000 250000 100000 50000 25000 10000 5000 2000 1000 500 之一";
+// The denominators as the commands' help lists them.
+#define GRIDVANE_SCALE_LIST "1000000 500000 250000 100000 50000 25000 10000 5000 2000 1000 500"
 
+// Reads an angle (seconds): the window's forms, or with `degrees` (--degrees) a plain number as
+// decimal degrees ("116.5" is 116°30′). Returns -999 and the reader's message on rejection.
+double readAngle(std::string_view text, bool degrees, std::optional<Message> &message);
 // Reads an angle argument; prints the parser's message and returns nothing when it rejects.
-std::optional<double> angleArgument(const std::string &text);
+std::optional<double> angleArgument(const std::string &text, bool degrees = false);
+// What --degrees says in the commands' help.
+#define GRIDVANE_DEGREES_HELP "  --degrees      不带分隔符的数为十进制度（116.5 为 116°30′）\n"
 
 // Decodes one input line to UTF-8: kept when it is ASCII or valid UTF-8, else read as GBK
 // (GB18030) into `storage`.
-std::string_view inputLineToUtf8(std::string_view raw, text::GbkCodec &codec,
-                                 std::string &storage);
+std::string_view inputLineToUtf8(std::string_view raw, text::GbkCodec &codec, std::string &storage);
 
 // Input lines of a file or standard input: text::LineStream (large blocks, bounded memory,
 // overlong lines reported and passed over).

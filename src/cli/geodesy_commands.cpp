@@ -5,6 +5,7 @@
 #include "geodesy/ellipsoid.h"
 #include "geodesy/gauss_krueger.h"
 #include "geodesy/sheet_geometry.h"
+#include "numbering/sheet_reader.h"
 #include "support/legacy_numbers.h"
 #include "support/text_file.h"
 #include "tasks/sheet_parameters.h"
@@ -36,6 +37,7 @@ const char *const kProjectHelp =
     "  --zone-width       6（默认）、3 或 0\n"
     "  --zone             带号；正算缺省时按经度取带\n"
     "  --central-meridian 中央子午线（角度），代替带宽和带号\n"
+    "  --degrees          不带分隔符的数为十进制度；反算的 text 输出经纬度为十进制度\n"
     "  --format           text（默认）或 json\n";
 
 const char *const kEllipsoidsHelp = "用法：gridvane-cli ellipsoids\n"
@@ -59,8 +61,10 @@ int runParams(int argc, char **argv, int first) {
         return usageError(*err, "params");
 
     SheetGeometry g;
+    if (args.has("--old") && isLargeScaleNumber(args.positional[0]))
+        return usageError(noOldNumberMessage().text, "params");
     if (auto msg = computeSheetParameters(args.positional[0], !args.has("--old"), ell.name, ell.a,
-                                          ell.f, g)) {
+                                          ell.f, g, true)) {
         printMessage(*msg);
         return kRejected;
     }
@@ -95,12 +99,15 @@ int runParams(int argc, char **argv, int first) {
 
 int runProject(int argc, char **argv, int first) {
     Args args;
-    if (auto done = beginCommand(argc, argv, first, "project", kProjectHelp, {"--inverse"},
-                                 {"--ellipsoid", "--axis", "--flattening", "--zone-width", "--zone",
-                                  "--central-meridian", "--format"},
-                                 args))
+    if (auto done =
+            beginCommand(argc, argv, first, "project", kProjectHelp, {"--inverse", "--degrees"},
+                         {"--ellipsoid", "--axis", "--flattening", "--zone-width", "--zone",
+                          "--central-meridian", "--format"},
+                         args))
         return *done;
     const bool inverse = args.has("--inverse");
+    // Angles read, and with --inverse written, as decimal degrees.
+    const bool degrees = args.has("--degrees");
     auto formatChoice = formatOption(args, {"text", "json"});
     if (!formatChoice)
         return usageError("--format 只能是 text 或 json", "project");
@@ -126,7 +133,7 @@ int runProject(int argc, char **argv, int first) {
     if (auto cm = args.value("--central-meridian")) {
         if (args.value("--zone"))
             return usageError("--central-meridian 与 --zone 不能同时使用", "project");
-        auto v = angleArgument(*cm);
+        auto v = angleArgument(*cm, degrees);
         if (!v)
             return kUsage;
         L0 = *v;
@@ -178,8 +185,8 @@ int runProject(int argc, char **argv, int first) {
                     }
                 } else {
                     std::optional<Message> m1, m2;
-                    u = DMSToSeconds(fields[0], m1);
-                    v = DMSToSeconds(fields[1], m2);
+                    u = readAngle(fields[0], degrees, m1);
+                    v = readAngle(fields[1], degrees, m2);
                     if (m1)
                         printMessage(*m1, linePrefix(lineNumber));
                     if (m2)
@@ -193,6 +200,10 @@ int runProject(int argc, char **argv, int first) {
                 }
                 double r1, r2, g, cm;
                 compute(u, v, r1, r2, g, cm);
+                if (inverse && degrees) {
+                    r1 /= 3600.0;
+                    r2 /= 3600.0;
+                }
                 putNumber(r1);
                 out.put(' ');
                 putNumber(r2);
@@ -216,8 +227,8 @@ int runProject(int argc, char **argv, int first) {
         u = *a;
         v = *b;
     } else {
-        auto a = angleArgument(args.positional[0]);
-        auto b = angleArgument(args.positional[1]);
+        auto a = angleArgument(args.positional[0], degrees);
+        auto b = angleArgument(args.positional[1], degrees);
         if (!a || !b)
             return kRejected;
         u = *a;
@@ -226,7 +237,9 @@ int runProject(int argc, char **argv, int first) {
     double r1, r2, g, cm;
     compute(u, v, r1, r2, g, cm);
     if (format == "text") {
-        std::cout << jsonNumber(r1) << ' ' << jsonNumber(r2) << ' ' << jsonNumber(g) << '\n';
+        const double scale = inverse && degrees ? 3600.0 : 1.0;
+        std::cout << jsonNumber(r1 / scale) << ' ' << jsonNumber(r2 / scale) << ' ' << jsonNumber(g)
+                  << '\n';
     } else if (inverse) {
         std::cout << "{\"lon_seconds\":" << jsonNumber(r1) << ",\"lat_seconds\":" << jsonNumber(r2)
                   << ",\"convergence_seconds\":" << jsonNumber(g)

@@ -5,6 +5,7 @@
 #include "numbering/convert.h"
 #include "numbering/locate.h"
 #include "numbering/scale_table.h"
+#include "numbering/sheet_reader.h"
 #include "support/text_file.h"
 #include "tasks/batch_convert.h"
 #include "tasks/point_sheets.h"
@@ -19,22 +20,26 @@ namespace {
 
 const char *const kPointHelp =
     "用法：gridvane-cli point 经度 纬度 [--style pair|new|old] [--scale-lines] [--blank-lines]\n"
-    "                         [--format text|json]\n"
+    "                         [--large-scales] [--degrees] [--format text|json]\n"
     "计算点所在的八种比例尺图号。经纬度可写作 \"116 12 37.251\"、116:12:37.251、\n"
     "1161237.251 或 116.1237251。\n"
-    "  --style        pair 新、旧对比图号（默认），new 新图号，old 旧图号\n"
-    "  --scale-lines  每个图号前加比例尺行\n"
-    "  --blank-lines  标题和每个图号后加空行\n"
-    "  --format       text（默认）或 json\n";
+    "  --style         pair 新、旧对比图号（默认），new 新图号，old 旧图号\n"
+    "  --scale-lines   每个图号前加比例尺行\n"
+    "  --blank-lines   标题和每个图号后加空行\n"
+    "  --large-scales  其后再加 1：2000、1：1000、1：500 三行（只有新图号；点在图幅西、南边上\n"
+    "                  或其东、北即属该图幅，不先取整秒）\n" GRIDVANE_DEGREES_HELP
+    "  --format        text（默认）或 json\n";
 
 const char *const kLocateHelp =
-    "用法：gridvane-cli locate --scale 分母 [--old] [文件|-]\n"
+    "用法：gridvane-cli locate --scale 分母 [--old] [--degrees] [文件|-]\n"
     "批量计算点所在图号。每行为“经度 纬度”或“编号 经度 纬度”，以空格、TAB 或逗号分隔，\n"
     "经纬度写作 1161237.251 或 116.1237251 或 116:12:37.251。每行输出一个图号，有编号时\n"
     "先输出编号和一个 TAB。不能读的行输出 -1，并在标准错误上说明行号。空行跳过。\n"
     "不给文件或给 - 时读标准输入。\n"
-    "  --scale  比例尺分母：1000000 500000 250000 100000 50000 25000 10000 5000\n"
-    "  --old    输出旧图号\n";
+    "  --scale  比例尺分母：" GRIDVANE_SCALE_LIST "\n"
+    "           （1：2000、1：1000、1：500 为 2012 年标准的大比例尺，没有旧图号）\n"
+    "  --old    输出旧图号\n"
+    "  --degrees  不带分隔符的数为十进制度（116.5 为 116°30′）\n";
 
 const char *const kConvertHelp =
     "用法：gridvane-cli convert [图号…] [--compare]\n"
@@ -49,7 +54,8 @@ const char *const kConvertHelp =
 int runPoint(int argc, char **argv, int first) {
     Args args;
     if (auto done = beginCommand(argc, argv, first, "point", kPointHelp,
-                                 {"--scale-lines", "--blank-lines"}, {"--style", "--format"}, args))
+                                 {"--scale-lines", "--blank-lines", "--large-scales", "--degrees"},
+                                 {"--style", "--format"}, args))
         return *done;
     if (args.positional.size() != 2)
         return usageError("需要经度和纬度两个参数", "point");
@@ -69,21 +75,39 @@ int runPoint(int argc, char **argv, int first) {
     const std::string format = *formatChoice;
 
     // Both angles are read before either is judged, so two bad angles give two messages.
-    auto L = angleArgument(args.positional[0]);
-    auto B = angleArgument(args.positional[1]);
+    const bool degrees = args.has("--degrees");
+    auto L = angleArgument(args.positional[0], degrees);
+    auto B = angleArgument(args.positional[1], degrees);
     if (!L || !B)
         return kRejected;
 
     PointSheets sheets = locatePoint(*L, *B);
+    // The large scales of the 2012 standard, after the window's eight.
+    const bool large = args.has("--large-scales");
+    std::vector<std::string> largeNumbers;
+    for (int k = ScaleTable::kScales + 1; large && k <= ScaleTable::kAllScales; ++k)
+        largeNumbers.push_back(LocateSheet(*L, *B, k));
     for (const Message &m : sheets.conversionMessages)
         printMessage(m);
     bool outside = false;
     for (const auto &n : sheets.newNumbers)
         outside = outside || n == "-1";
+    for (const auto &n : largeNumbers)
+        outside = outside || n == "-1";
 
     if (format == "text") {
         std::cout << text::toLf(pointResultText(sheets, sheetStyle, args.has("--scale-lines"),
                                                 args.has("--blank-lines")));
+        for (size_t i = 0; i < largeNumbers.size(); ++i) {
+            if (args.has("--scale-lines"))
+                std::cout << "1："
+                          << ScaleTable::denominatorText(ScaleTable::kScales + 1 +
+                                                         static_cast<int>(i))
+                          << '\n';
+            std::cout << largeNumbers[i] << '\n';
+            if (args.has("--blank-lines"))
+                std::cout << '\n';
+        }
     } else {
         std::string out = "{\"lon_seconds\":" + jsonNumber(*L) +
                           ",\"lat_seconds\":" + jsonNumber(*B) + ",\"sheets\":[";
@@ -94,6 +118,11 @@ int runPoint(int argc, char **argv, int first) {
                    ",\"new\":" + jsonString(sheets.newNumbers[static_cast<size_t>(k - 1)]) +
                    ",\"old\":" + jsonString(sheets.oldNumbers[static_cast<size_t>(k - 1)]) + "}";
         }
+        for (size_t i = 0; i < largeNumbers.size(); ++i)
+            out += ",{\"denominator\":" +
+                   std::to_string(
+                       ScaleTable::denominator(ScaleTable::kScales + 1 + static_cast<int>(i))) +
+                   ",\"new\":" + jsonString(largeNumbers[i]) + ",\"old\":null}";
         std::cout << out << "]}\n";
     }
     return outside ? kRejected : kOk;
@@ -101,16 +130,17 @@ int runPoint(int argc, char **argv, int first) {
 
 int runLocate(int argc, char **argv, int first) {
     Args args;
-    if (auto done =
-            beginCommand(argc, argv, first, "locate", kLocateHelp, {"--old"}, {"--scale"}, args))
+    if (auto done = beginCommand(argc, argv, first, "locate", kLocateHelp, {"--old", "--degrees"},
+                                 {"--scale"}, args))
         return *done;
     auto scaleText = args.value("--scale");
     if (!scaleText)
         return usageError("缺少 --scale", "locate");
     auto k = scaleOfArgument(*scaleText);
     if (!k)
-        return usageError(
-            "比例尺分母必须是 1000000 500000 250000 100000 50000 25000 10000 5000 之一", "locate");
+        return usageError(kScaleChoices, "locate");
+    if (args.has("--old") && ScaleTable::isLarge(*k))
+        return usageError(noOldNumberMessage().text, "locate");
     if (args.positional.size() > 1)
         return usageError("最多一个输入文件", "locate");
 
@@ -135,11 +165,12 @@ int runLocate(int argc, char **argv, int first) {
     } closer{file};
 
     const bool old = args.has("--old");
+    const bool degrees = args.has("--degrees");
     text::GbkCodec codec;
     OutputBuffer &out = standardOutput();
     std::string storage, th, result;
     bool rejected = false;
-    char number[10];
+    char number[ScaleTable::kLongestNumber];
     auto failed = forEachInputLine(
         file, path == "-" ? "标准输入" : path, rejected,
         [&](std::string_view raw, long long lineNumber) {
@@ -163,19 +194,19 @@ int runLocate(int argc, char **argv, int first) {
                 return;
             }
             std::optional<Message> msgL, msgB;
-            const double L = DMSToSeconds(fields[count - 2], msgL);
-            const double B = DMSToSeconds(fields[count - 1], msgB);
+            const double L = readAngle(fields[count - 2], degrees, msgL);
+            const double B = readAngle(fields[count - 1], degrees, msgB);
             if (msgL || msgB) {
                 if (msgL)
                     printMessage(*msgL, linePrefix(lineNumber));
                 if (msgB)
                     printMessage(*msgB, linePrefix(lineNumber));
                 refuse();
-            } else if (!locateInto(L, B, *k, number)) {
+            } else if (const size_t length = locateInto(L, B, *k, number); length == 0) {
                 std::cerr << linePrefix(lineNumber) << "点不在图幅网格内\n";
                 refuse();
             } else if (old) {
-                th.assign(number, 10);
+                th.assign(number, length);
                 if (auto msg = ConvertTH(th, result)) {
                     printMessage(*msg, linePrefix(lineNumber));
                     rejected = true;
@@ -183,7 +214,7 @@ int runLocate(int argc, char **argv, int first) {
                 out.put(result);
                 out.put('\n');
             } else {
-                out.put(std::string_view(number, 10));
+                out.put(std::string_view(number, length));
                 out.put('\n');
             }
         });
@@ -232,7 +263,15 @@ int runConvert(int argc, char **argv, int first) {
     std::string th, result;
     auto convertOne = [&](std::string number, const std::string &prefix) {
         th = std::move(number);
-        if (auto msg = ConvertTH(th, result)) {
+        if (isLargeScaleNumber(th)) {
+            SheetFields fields;
+            if (auto msg = readLargeScaleNumber(th, fields))
+                printMessage(*msg, prefix);
+            else
+                printMessage(noOldNumberMessage(), prefix);
+            result = "-1";
+            rejected = true;
+        } else if (auto msg = ConvertTH(th, result)) {
             printMessage(*msg, prefix);
             rejected = true;
         }

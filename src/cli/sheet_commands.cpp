@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "numbering/convert.h"
 #include "numbering/scale_table.h"
+#include "numbering/sheet_reader.h"
 #include "support/text_file.h"
 #include "tasks/neighbours.h"
 #include "tasks/sheet_lists.h"
@@ -21,10 +22,12 @@ const char *const kNeighboursHelp =
 
 const char *const kRegionHelp =
     "用法：gridvane-cli region 左下经度 左下纬度 右上经度 右上纬度 --scale 分母 [--old]\n"
-    "                          [--format text|csv|geojson] [-o 文件]\n"
+    "                          [--degrees] [--format text|csv|geojson] [-o 文件]\n"
     "列出覆盖经纬度范围的该比例尺全部图号，次序与“范围包含图号”页相同，逐行输出，不限长度。\n"
-    "  --scale   比例尺分母：1000000 500000 250000 100000 50000 25000 10000 5000\n"
+    "  --scale   比例尺分母：" GRIDVANE_SCALE_LIST "\n"
+    "            （1：2000、1：1000、1：500 没有旧图号，不能与 --old 同用）\n"
     "  --old     text 格式列出旧图号\n"
+    "  --degrees 不带分隔符的数为十进制度（116.5 为 116°30′）\n"
     "  --format  text（默认，与计算结果相同）、csv（new,old,west,south,east,north，度）\n"
     "            或 geojson（RFC 7946 FeatureCollection）\n"
     "  -o        写到文件；text 文件为 GBK、CR LF，csv 和 geojson 为 UTF-8\n";
@@ -69,11 +72,17 @@ public:
             m_out.line(number);
             return;
         }
-        // CSV and GeoJSON carry both numbers: the walk gives the new one.
+        // CSV and GeoJSON carry both numbers: the walk gives the new one. The large scales have
+        // no old numbers: their old column stays empty.
         m_th.assign(number);
         m_new.assign(number);
-        if (ConvertTH(m_th, m_old))
+        if (ScaleTable::isLarge(m_k)) {
+            m_old.clear();
+            if (number == "-1")
+                ++m_rejected;
+        } else if (ConvertTH(m_th, m_old)) {
             ++m_rejected;
+        }
         const std::string w = degreesText(L), s = degreesText(B),
                           e = degreesText(L + ScaleTable::lonSpan(m_k)),
                           n = degreesText(B + ScaleTable::latSpan(m_k));
@@ -137,10 +146,11 @@ std::optional<std::string> readListOptions(const Args &args, ListOptions &o) {
         return std::string("缺少 --scale");
     auto k = scaleOfArgument(*scale);
     if (!k)
-        return std::string(
-            "比例尺分母必须是 1000000 500000 250000 100000 50000 25000 10000 5000 之一");
+        return std::string(kScaleChoices);
     o.k = *k;
     o.old = args.has("--old");
+    if (o.old && ScaleTable::isLarge(o.k))
+        return noOldNumberMessage().text;
     std::string f = args.value("--format").value_or("text");
     if (f == "text")
         o.format = ListFormat::Text;
@@ -189,7 +199,9 @@ int runNeighbours(int argc, char **argv, int first) {
         return usageError("--format 只能是 text 或 json", "neighbours");
     const std::string format = *formatChoice;
     Neighbours nb;
-    if (auto msg = neighbourCells(args.positional[0], !args.has("--old"), nb)) {
+    if (args.has("--old") && isLargeScaleNumber(args.positional[0]))
+        return usageError(noOldNumberMessage().text, "neighbours");
+    if (auto msg = neighbourCells(args.positional[0], !args.has("--old"), nb, true)) {
         printMessage(*msg);
         return kRejected;
     }
@@ -218,7 +230,7 @@ int runNeighbours(int argc, char **argv, int first) {
 
 int runRegion(int argc, char **argv, int first) {
     Args args;
-    if (auto done = beginCommand(argc, argv, first, "region", kRegionHelp, {"--old"},
+    if (auto done = beginCommand(argc, argv, first, "region", kRegionHelp, {"--old", "--degrees"},
                                  {"--scale", "--format", "-o"}, args))
         return *done;
     if (args.positional.size() != 4)
@@ -228,16 +240,17 @@ int runRegion(int argc, char **argv, int first) {
         return usageError(*err, "region");
 
     // The page's order: the lower-left corner is read and checked before the upper-right one.
-    auto ldL = angleArgument(args.positional[0]);
-    auto ldB = angleArgument(args.positional[1]);
+    const bool degrees = args.has("--degrees");
+    auto ldL = angleArgument(args.positional[0], degrees);
+    auto ldB = angleArgument(args.positional[1], degrees);
     if (!ldL || !ldB)
         return kRejected;
     if (auto m = checkLowerLeft(*ldL, *ldB)) {
         printMessage(*m);
         return kRejected;
     }
-    auto ruL = angleArgument(args.positional[2]);
-    auto ruB = angleArgument(args.positional[3]);
+    auto ruL = angleArgument(args.positional[2], degrees);
+    auto ruB = angleArgument(args.positional[3], degrees);
     if (!ruL || !ruB)
         return kRejected;
     if (auto m = checkUpperRight(*ruL, *ruB)) {
@@ -263,7 +276,7 @@ int runContained(int argc, char **argv, int first) {
     if (auto err = readListOptions(args, o))
         return usageError(*err, "contained");
 
-    std::string th = args.positional[0], result;
+    std::string th = args.positional[0];
     // Blanks and TABs inside the typed number are ignored.
     std::string cleaned;
     for (char c : th)
@@ -274,11 +287,12 @@ int runContained(int argc, char **argv, int first) {
         printMessage(Message{"请输入图号！", "图号错误", MessageIcon::None, MessageButtons::Ok});
         return kRejected;
     }
-    if (auto msg = ConvertTH(th, result)) {
+    std::string newNumber, oldNumber;
+    if (auto msg = readAnySheet(th, newNumber, oldNumber)) {
         printMessage(*msg);
         return kRejected;
     }
-    auto walk = containedWalk(newNumberAfterConvert(th, result), o.k);
+    auto walk = containedWalk(newNumber, o.k);
     if (!walk) {
         std::cerr << "图号无法定位：" << th << '\n';
         return kRejected;

@@ -107,8 +107,8 @@ double decimalValue(std::string_view intDigits, std::string_view fracDigits, boo
         return negative ? -v : v;
     }
     using namespace std::string_view_literals;
-    return decimalOf({negative ? "-"sv : ""sv, intDigits.empty() ? "0"sv : intDigits, "."sv,
-                      fracDigits, "0"sv});
+    return decimalOf(
+        {negative ? "-"sv : ""sv, intDigits.empty() ? "0"sv : intDigits, "."sv, fracDigits, "0"sv});
 }
 
 // A decimal number as the fields take it: optional sign, digits, optional point and fraction.
@@ -232,9 +232,9 @@ double DMSToSeconds(std::string_view text, std::optional<Message> &message) {
             for (size_t i = 0; i < 4 && i < frac.size(); ++i)
                 padded[i] = frac[i];
             double minutes = numberOf(std::string_view(padded, 2));
-            double seconds = decimalValue(std::string_view(padded + 2, 2),
-                                          frac.size() > 4 ? frac.substr(4) : std::string_view(),
-                                          false);
+            double seconds =
+                decimalValue(std::string_view(padded + 2, 2),
+                             frac.size() > 4 ? frac.substr(4) : std::string_view(), false);
             result = sign * (numberOf(d.intDigits) * 3600.0 + minutes * 60.0 + seconds);
         } else {
             if (t.size() < 5) {

@@ -43,7 +43,7 @@ bool SheetParameters(const std::string &sheet, const std::string &shown,
                      const std::string &ellipsoidName, double a, double f, SheetGeometry &out) {
     std::string th = sheet;
     double L = 0, B = 0;
-    if (!NewMap(th, L, B))
+    if (!placeSheet(th, L, B))
         return false;
     SheetGeometry g;
     g.sheet = th;
@@ -51,7 +51,7 @@ bool SheetParameters(const std::string &sheet, const std::string &shown,
     g.ellipsoidName = ellipsoidName;
     g.a = a;
     g.f = f;
-    g.k = *ScaleTable::indexOfLetter(th[3] >= 'a' ? static_cast<char>(th[3] - 32) : th[3]);
+    g.k = *ScaleTable::indexOfAnyLetter(th[3] >= 'a' ? static_cast<char>(th[3] - 32) : th[3]);
     g.denominator = ScaleTable::denominator(g.k);
     const double dL = ScaleTable::lonSpan(g.k), dB = ScaleTable::latSpan(g.k);
     g.cornerL = {L, L + dL, L + dL, L};

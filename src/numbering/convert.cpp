@@ -229,4 +229,22 @@ std::optional<Message> ConvertTH(std::string &th, std::string &result) {
     return std::nullopt;
 }
 
+std::optional<Message> readAnySheet(std::string &th, std::string &newNumber, std::string &old) {
+    if (isLargeScaleNumber(th)) {
+        SheetFields f;
+        if (auto msg = readLargeScaleNumber(th, f))
+            return msg;
+        newNumber = th;
+        old.clear();
+        return std::nullopt;
+    }
+    std::string result;
+    if (auto msg = ConvertTH(th, result))
+        return msg;
+    const bool typedNew = result.size() >= 2 && result[1] == '-';
+    newNumber = typedNew ? th : result;
+    old = typedNew ? result : th;
+    return std::nullopt;
+}
+
 } // namespace gridvane

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace gridvane {
 
@@ -53,11 +54,20 @@ struct ColumnPart {
     int c;
 };
 
-// Both halves are taken from the angle rounded to whole seconds.
+// Both halves are taken from the angle rounded to whole seconds (the window's rule), at the large
+// scales from the angle itself: their sheets are a few seconds wide, and every edge is exact in
+// binary, so a point on an edge is in the sheet north or east of it.
 bool rowOf(double B, int k, RowPart &p) {
     if (!(std::fabs(B) < kLimit))
         return false;
     const ScaleRow &row = ScaleTable::row(k);
+    if (ScaleTable::isLarge(k)) {
+        const double band = std::floor(B / ScaleTable::kMillionLatSpan);
+        p.rowLetter = static_cast<long long>(band) + 1;
+        const double off = B - band * ScaleTable::kMillionLatSpan;
+        p.r = row.perMillion - static_cast<int>(std::floor(off / row.latSpan));
+        return true;
+    }
     long long SB = wholeSeconds(SplitLB(B));
     p.rowLetter = floorDiv(SB, ScaleTable::kMillionLatSpan) + 1;
     double off = static_cast<double>(floorMod(SB, ScaleTable::kMillionLatSpan));
@@ -69,6 +79,13 @@ bool columnOf(double L, int k, bool corner, ColumnPart &p) {
     if (!(std::fabs(L) < kLimit))
         return false;
     const ScaleRow &row = ScaleTable::row(k);
+    if (ScaleTable::isLarge(k)) {
+        const double band = std::floor(L / ScaleTable::kMillionLonSpan);
+        p.zone = static_cast<long long>(band) + 31;
+        const double off = L - band * ScaleTable::kMillionLonSpan;
+        p.c = static_cast<int>(std::floor(off / row.lonSpan)) + 1;
+        return true;
+    }
     long long SL = wholeSeconds(SplitLB(L));
     p.zone = floorDiv(SL, ScaleTable::kMillionLonSpan) + 31;
     double off = static_cast<double>(floorMod(SL, ScaleTable::kMillionLonSpan));
@@ -83,88 +100,94 @@ inline void put2(char *p, long long v) {
     p[0] = static_cast<char>('0' + v / 10);
     p[1] = static_cast<char>('0' + v % 10);
 }
-inline void put3(char *p, int v) {
-    p[0] = static_cast<char>('0' + v / 100);
-    p[1] = static_cast<char>('0' + (v / 10) % 10);
-    p[2] = static_cast<char>('0' + v % 10);
+// v with `digits` (3 or 4) digits and leading zeros.
+inline void putDigits(char *p, int v, int digits) {
+    for (int i = digits - 1; i >= 0; --i, v /= 10)
+        p[i] = static_cast<char>('0' + v % 10);
+}
+int largest(int digits) {
+    return digits == 4 ? 9999 : 999;
 }
 
 } // namespace
 
-bool rowPart(double B, int k, char out[4]) {
+bool rowPart(double B, int k, char out[kRowPart]) {
     RowPart p;
-    if (k < 1 || k > ScaleTable::kScales || !rowOf(B, k, p))
+    if (k < 1 || k > ScaleTable::kAllScales || !rowOf(B, k, p))
         return false;
     // Only what cannot be written is refused.
-    if (p.rowLetter < 1 || p.rowLetter > 62 || p.r < 0 || p.r > 999)
+    const int digits = ScaleTable::digits(k);
+    if (p.rowLetter < 1 || p.rowLetter > 62 || p.r < 0 || p.r > largest(digits))
         return false;
     out[0] = static_cast<char>(64 + p.rowLetter);
-    put3(out + 1, p.r);
+    putDigits(out + 1, p.r, digits);
     return true;
 }
 
-bool columnPart(double L, int k, bool cornerRule, char out[5]) {
+bool columnPart(double L, int k, bool cornerRule, char out[kColumnPart]) {
     ColumnPart p;
-    if (k < 1 || k > ScaleTable::kScales || !columnOf(L, k, cornerRule, p))
+    if (k < 1 || k > ScaleTable::kAllScales || !columnOf(L, k, cornerRule, p))
         return false;
-    if (p.zone < 0 || p.zone > 99 || p.c < 0 || p.c > 999)
+    const int digits = ScaleTable::digits(k);
+    if (p.zone < 0 || p.zone > 99 || p.c < 0 || p.c > largest(digits))
         return false;
     put2(out, p.zone);
-    put3(out + 2, p.c);
+    putDigits(out + 2, p.c, digits);
     return true;
 }
 
-void joinSheetNumber(const char row[4], const char column[5], int k, char out[10]) {
+size_t joinSheetNumber(const char row[kRowPart], const char column[kColumnPart], int k,
+                       char out[ScaleTable::kLongestNumber]) {
+    const int digits = ScaleTable::digits(k);
     out[0] = row[0];
     out[1] = column[0];
     out[2] = column[1];
     out[3] = ScaleTable::letter(k);
-    out[4] = row[1];
-    out[5] = row[2];
-    out[6] = row[3];
-    out[7] = column[2];
-    out[8] = column[3];
-    out[9] = column[4];
+    std::memcpy(out + 4, row + 1, static_cast<size_t>(digits));
+    std::memcpy(out + 4 + digits, column + 2, static_cast<size_t>(digits));
+    return static_cast<size_t>(4 + 2 * digits);
 }
 
-bool locateInto(double L, double B, int k, char out[10]) {
-    if (k < 1 || k > ScaleTable::kScales)
-        return false;
+size_t locateInto(double L, double B, int k, char out[ScaleTable::kLongestNumber]) {
+    if (k < 1 || k > ScaleTable::kAllScales)
+        return 0;
     RowPart rp;
     ColumnPart cp;
     if (!rowOf(B, k, rp) || !columnOf(L, k, false, cp))
-        return false;
+        return 0;
     if (rp.rowLetter < 1 || rp.rowLetter >= 26 || cp.zone < 1 || cp.zone > 60)
-        return false;
+        return 0;
+    const int digits = ScaleTable::digits(k);
     out[0] = static_cast<char>(64 + rp.rowLetter);
     put2(out + 1, cp.zone);
     out[3] = ScaleTable::letter(k);
-    put3(out + 4, rp.r);
-    put3(out + 7, cp.c);
-    return true;
+    putDigits(out + 4, rp.r, digits);
+    putDigits(out + 4 + digits, cp.c, digits);
+    return static_cast<size_t>(4 + 2 * digits);
 }
 
-bool locateCornerInto(double L, double B, int k, char out[10]) {
-    char row[4], column[5];
+size_t locateCornerInto(double L, double B, int k, char out[ScaleTable::kLongestNumber]) {
+    char row[kRowPart], column[kColumnPart];
     if (!rowPart(B, k, row) || !columnPart(L, k, true, column))
-        return false;
-    joinSheetNumber(row, column, k, out);
-    return true;
+        return 0;
+    return joinSheetNumber(row, column, k, out);
+}
+
+std::string LocateSheet(double L, double B, int k) {
+    char buf[ScaleTable::kLongestNumber];
+    const size_t n = locateInto(L, B, k, buf);
+    return n ? std::string(buf, n) : std::string("-1");
 }
 
 std::string LocateTH(double L, double B, long long denominator) {
     auto k = ScaleTable::indexOfDenominator(denominator);
-    char buf[10];
-    if (!k || !locateInto(L, B, *k, buf))
-        return "-1";
-    return std::string(buf, 10);
+    return k ? LocateSheet(L, B, *k) : std::string("-1");
 }
 
 std::string LocateCornerTH(double L, double B, int k) {
-    char buf[10];
-    if (!locateCornerInto(L, B, k, buf))
-        return "-1";
-    return std::string(buf, 10);
+    char buf[ScaleTable::kLongestNumber];
+    const size_t n = locateCornerInto(L, B, k, buf);
+    return n ? std::string(buf, n) : std::string("-1");
 }
 
 namespace {
@@ -182,7 +205,8 @@ int upperCode(char32_t c) {
 }
 } // namespace
 
-bool NewMap(std::string &In_TH, double &LeftDownL, double &LeftDownB) {
+namespace {
+bool place(std::string &In_TH, double &LeftDownL, double &LeftDownB, bool largeScales) {
     In_TH = trimBlanks(In_TH);
     std::u32string t = utf8::decode(In_TH);
     auto field = [&](size_t pos, size_t len) {
@@ -193,10 +217,14 @@ bool NewMap(std::string &In_TH, double &LeftDownL, double &LeftDownB) {
     };
     if (t.size() < 4)
         return false;
-    auto k = ScaleTable::indexOfLetter(static_cast<char>(upperCode(t[3])));
+    const char letter = static_cast<char>(upperCode(t[3]));
+    auto k = largeScales ? ScaleTable::indexOfAnyLetter(letter) : ScaleTable::indexOfLetter(letter);
+    if (!k)
+        return false;
+    const size_t digits = static_cast<size_t>(ScaleTable::digits(*k));
     auto n = field(1, 2);
-    auto r = field(4, 3);
-    auto c = field(7, 3);
+    auto r = field(4, digits);
+    auto c = field(4 + digits, digits);
     if (upperCode(t[3]) < 0 || !k || !n || !r || !c)
         return false;
     int i = upperCode(t[0]) - 64;
@@ -204,6 +232,16 @@ bool NewMap(std::string &In_TH, double &LeftDownL, double &LeftDownB) {
     LeftDownL = (6.0 * *n - 186.0) * 3600.0 + (*c - 1) * static_cast<double>(row.lonSpan);
     LeftDownB = (i - 1) * 14400.0 + (row.perMillion - *r) * static_cast<double>(row.latSpan);
     return true;
+}
+
+} // namespace
+
+bool NewMap(std::string &In_TH, double &LeftDownL, double &LeftDownB) {
+    return place(In_TH, LeftDownL, LeftDownB, false);
+}
+
+bool placeSheet(std::string &number, double &LeftDownL, double &LeftDownB) {
+    return place(number, LeftDownL, LeftDownB, true);
 }
 
 } // namespace gridvane

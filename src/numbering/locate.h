@@ -2,6 +2,9 @@
 // positive east of Greenwich, latitude positive north of the equator.
 #pragma once
 
+#include "numbering/scale_table.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -39,24 +42,37 @@ std::string LocateTH(double L, double B, long long denominator);
 // what can be written: "-1" only when no sheet number can be formed at all.
 std::string LocateCornerTH(double L, double B, int k);
 
-// Allocation-free forms for long enumerations: write the ten characters into `out` and return
-// true, or return false where the string forms give "-1".
-bool locateInto(double L, double B, int k, char out[10]);
-bool locateCornerInto(double L, double B, int k, char out[10]);
+// The sheet of scale index k (1..11) holding the point, as LocateTH gives it for k 1..8; at the
+// large scales 9..11 (1:2,000, 1:1,000, 1:500) the point is taken as it is, not rounded to whole
+// seconds first: a point on a sheet's west or south edge, or east or north of it, is in it.
+std::string LocateSheet(double L, double B, int k);
+
+// Allocation-free forms for long enumerations: write the sheet number (10 characters, 12 at
+// 1:1,000 and 1:500) into `out` and return its length, or return 0 where the string forms give
+// "-1".
+size_t locateInto(double L, double B, int k, char out[ScaleTable::kLongestNumber]);
+size_t locateCornerInto(double L, double B, int k, char out[ScaleTable::kLongestNumber]);
 
 // The two halves of a sheet number, for walks that step along rows and columns: the latitude
 // decides the row letter and the row ("K" "024"), the longitude the 1:1,000,000 column and the
-// column ("49" "024"); `cornerRule` rounds the 1:5,000 column index to the nearest as
-// LocateCornerTH does. No range checks beyond what can be written: false only where no number
-// can be formed. joinSheetNumber puts the halves together.
-bool rowPart(double B, int k, char out[4]);
-bool columnPart(double L, int k, bool cornerRule, char out[5]);
-void joinSheetNumber(const char row[4], const char column[5], int k, char out[10]);
+// column ("49" "024"), with 4-digit rows and columns at 1:1,000 and 1:500; `cornerRule` rounds
+// the 1:5,000 column index to the nearest as LocateCornerTH does. No range checks beyond what
+// can be written: false only where no number can be formed. joinSheetNumber puts the halves
+// together and returns the number's length.
+inline constexpr int kRowPart = 5, kColumnPart = 6;
+bool rowPart(double B, int k, char out[kRowPart]);
+bool columnPart(double L, int k, bool cornerRule, char out[kColumnPart]);
+size_t joinSheetNumber(const char row[kRowPart], const char column[kColumnPart], int k,
+                       char out[ScaleTable::kLongestNumber]);
 
 // South-west corner of the sheet `In_TH` (a ten-character new sheet number; blanks at both ends
 // are removed and the trimmed text stored back). LeftDownL and LeftDownB receive seconds.
 // Returns false, leaving both outputs unchanged, when the scale letter is not "A".."H" or a digit
 // field does not read as a number.
 bool NewMap(std::string &In_TH, double &LeftDownL, double &LeftDownB);
+
+// The same for every scale, the large ones too (letters "A".."K", twelve characters at 1:1,000
+// and 1:500).
+bool placeSheet(std::string &number, double &LeftDownL, double &LeftDownB);
 
 } // namespace gridvane

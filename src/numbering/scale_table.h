@@ -1,5 +1,8 @@
 // The eight scales of the national series and the grid of 1:1,000,000 sheets.
-// Scale index k = 1 (1:1,000,000, letter "A") .. 8 (1:5,000, letter "H").
+// Scale index k = 1 (1:1,000,000, letter "A") .. 8 (1:5,000, letter "H"): the window's series.
+// The 2012 standard adds k = 9 (1:2,000, "I"), 10 (1:1,000, "J") and 11 (1:500, "K"), known to
+// the library and the command line only; their new numbers carry rows and columns of 3 (I) or 4
+// (J, K) digits, and they have no old numbers.
 // Spans are arc-seconds, held as 32-bit floats (every value is exact in that type).
 #pragma once
 
@@ -9,7 +12,7 @@
 namespace gridvane {
 
 struct ScaleRow {
-    char letter;                 // "A".."H"
+    char letter;                 // "A".."K"
     int denominator;             // 1000000 .. 5000
     const char *denominatorText; // "1000000" .. "5000"
     float lonSpan;               // seconds of longitude of one sheet
@@ -20,12 +23,15 @@ struct ScaleRow {
 
 class ScaleTable {
 public:
-    static constexpr int kScales = 8;
+    static constexpr int kScales = 8;     // the window's series, 1..8
+    static constexpr int kAllScales = 11; // with the large scales of the 2012 standard
+    // The longest new sheet number (12 characters at 1:1,000 and 1:500).
+    static constexpr int kLongestNumber = 12;
     // Seconds spanned by a 1:1,000,000 sheet.
     static constexpr int kMillionLonSpan = 21600;
     static constexpr int kMillionLatSpan = 14400;
 
-    // Row of scale index k (1..8). k outside that range is a programming error.
+    // Row of scale index k (1..11). k outside that range is a programming error.
     static const ScaleRow &row(int k);
     static char letter(int k) { return row(k).letter; }
     static int denominator(int k) { return row(k).denominator; }
@@ -33,11 +39,19 @@ public:
     static float lonSpan(int k) { return row(k).lonSpan; }
     static float latSpan(int k) { return row(k).latSpan; }
     static int perMillion(int k) { return row(k).perMillion; }
+    // Digits of the row and of the column in a new number: 3, or 4 at 1:1,000 and 1:500.
+    static int digits(int k) { return k >= 10 ? 4 : 3; }
+    // Characters of a new number: 10, or 12 at 1:1,000 and 1:500.
+    static int numberLength(int k) { return 4 + 2 * digits(k); }
+    static bool isLarge(int k) { return k > kScales; }
 
     // Scale letter -> k; only "A".."H" are scales.
     static std::optional<int> indexOfLetter(char letter);
     // Denominator -> k; any other value names no scale.
     static std::optional<int> indexOfDenominator(long long denominator);
+    // The same over all eleven scales ("A".."K"; 2000, 1000, 500 too).
+    static std::optional<int> indexOfAnyLetter(char letter);
+    static std::optional<int> indexOfAnyDenominator(long long denominator);
     // Position p (0..7) in the scale selection list -> k = 8 - p.
     static std::optional<int> indexOfListPosition(int position);
     // Text of list position p (0 = "1：5,000" .. 7 = "1：1,000,000").

@@ -1,5 +1,7 @@
 #include "numbering/sheet_reader.h"
 
+#include "numbering/scale_table.h"
+
 #include "support/legacy_numbers.h"
 #include "support/utf8.h"
 
@@ -332,6 +334,88 @@ std::optional<Message> readSheetNumber(std::string &text, SheetFields &fields) {
     auto msg = readCleaned(t, fields);
     text = utf8::encode(t);
     return msg;
+}
+
+namespace {
+
+bool cleanText(std::string &text) {
+    if (text.find_first_not_of(' ') == std::string::npos)
+        return false;
+    std::u32string t;
+    for (char32_t c : utf8::decode(text)) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0x3000)
+            continue;
+        char32_t a = asciiOfFullWidth(c);
+        t.push_back(a != 0 ? a : c);
+    }
+    text = utf8::encode(t);
+    return true;
+}
+
+Message largeFormatMessage() {
+    return Message{"图号错误！1：2000 的新图号应为10个字符长，如： J50I001001 ；"
+                   "1：1000 和 1：500 的新图号应为12个字符长，如： J50J00010001 。",
+                   "图号错误", MessageIcon::Critical, MessageButtons::Ok};
+}
+
+} // namespace
+
+bool isLargeScaleNumber(const std::string &typed) {
+    std::string t = typed;
+    if (!cleanText(t) || t.size() < 4 || t.find('-') != std::string::npos)
+        return false;
+    const char letter = upper(t[3]);
+    return letter >= 'I' && letter <= 'K';
+}
+
+std::optional<Message> readLargeScaleNumber(std::string &text, SheetFields &f) {
+    if (!cleanText(text))
+        return readingMessage(1);
+    for (auto &c : text)
+        c = upper(c);
+    std::string_view t(text);
+    if (t.empty() || t[0] < 'A' || t[0] > kLastRowLetter)
+        return readingMessage(2);
+    auto k = t.size() >= 4 ? ScaleTable::indexOfAnyLetter(t[3]) : std::nullopt;
+    if (!k || !ScaleTable::isLarge(*k))
+        return largeFormatMessage();
+    const size_t digits = static_cast<size_t>(ScaleTable::digits(*k));
+    if (t.size() != 4 + 2 * digits)
+        return largeFormatMessage();
+    auto number = [](std::string_view field) {
+        int v = 0;
+        for (char c : field) {
+            if (c < '0' || c > '9')
+                return -1;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    };
+    const int C = number(t.substr(1, 2));
+    if (C < 1 || C > 60)
+        return readingMessage(4);
+    const int r = number(t.substr(4, digits)), c = number(t.substr(4 + digits, digits));
+    if (r < 1 || c < 1)
+        return Message{"图号错误！行号和列号应为数字，1：2000 各3位，1：1000 和 1：500 各4位。",
+                       "图号错误", MessageIcon::Critical, MessageButtons::Ok};
+    const int limit = ScaleTable::perMillion(*k);
+    if (r > limit || c > limit)
+        return Message{"比例尺为 1:" + legacy::numberText(ScaleTable::denominator(*k)) +
+                           " 的图号行列数最大不超过 " + std::to_string(limit) + " ！",
+                       "行列号错误", MessageIcon::Critical, MessageButtons::Ok};
+    f = SheetFields{};
+    f.direction = Direction::NewOld;
+    f.rowLetter = t[0];
+    f.C = static_cast<int16_t>(C);
+    f.k = *k;
+    f.r = static_cast<int16_t>(r);
+    f.c = static_cast<int16_t>(c);
+    return std::nullopt;
+}
+
+Message noOldNumberMessage() {
+    return Message{"1：2000、1：1000 和 1：500 的图幅没有旧图号。", "提示", MessageIcon::Critical,
+                   MessageButtons::Ok};
 }
 
 } // namespace gridvane

@@ -36,4 +36,14 @@ Message readingMessage(int number);
 // `text` as cleaned so far.
 std::optional<Message> readSheetNumber(std::string &text, SheetFields &fields);
 
+// The large scales of the 2012 standard (1:2,000 "I", ten characters; 1:1,000 "J" and 1:500
+// "K", twelve, rows and columns of four digits). The window's reading above does not know them.
+// True when the text, cleaned as above, is a new number with one of those scale letters.
+bool isLargeScaleNumber(const std::string &typed);
+// Cleans `text` in place (as readSheetNumber does) and upper-cases it, and reads it as such a
+// number: row letter "A".."Y", column 1..60, row and column from 1 to 576, 1152 or 2304.
+std::optional<Message> readLargeScaleNumber(std::string &text, SheetFields &fields);
+// What asking for the old number of such a sheet gets.
+Message noOldNumberMessage();
+
 } // namespace gridvane

@@ -167,9 +167,8 @@ void MainWindow::buildChrome() {
     m_about = new AboutPage(frame(8));
     for (Picture *p : {m_about->decoration(), m_about->about()})
         connect(p, &Picture::doubleClicked, this, &MainWindow::collapse);
-    connect(m_about, &AboutPage::linkActivated, this, [this] {
-        HyperJump(QUrl::fromLocalFile(userGuidePage(dataDir())).toString());
-    });
+    connect(m_about, &AboutPage::linkActivated, this,
+            [this] { HyperJump(QUrl::fromLocalFile(userGuidePage(dataDir())).toString()); });
     connect(m_about, &AboutPage::helpRequested, this, &MainWindow::showHelp);
 }
 
@@ -189,10 +188,9 @@ void runSteps(const MainWindow::Steps &steps) {
 } // namespace
 
 QString dataFolderFor(const QString &programDir) {
-    const QString installed =
-        QDir::cleanPath(programDir + QStringLiteral("/../share/gridvane"));
+    const QString installed = QDir::cleanPath(programDir + QStringLiteral("/../share/gridvane"));
     return QFileInfo(installed + QStringLiteral("/GridvaneHelp.chm")).isFile() ? installed
-                                                                              : programDir;
+                                                                               : programDir;
 }
 
 QString defaultLockPath() {

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <poll.h>
-#include <unistd.h>
 #include <cstring>
 #include <iconv.h>
+#include <poll.h>
+#include <unistd.h>
 #include <vector>
 
 namespace gridvane::text {

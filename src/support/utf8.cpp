@@ -85,7 +85,6 @@ std::string encode(std::u32string_view s) {
     return out;
 }
 
-
 bool isValid(std::string_view s) {
     for (size_t i = 0; i < s.size();) {
         if (static_cast<unsigned char>(s[i]) < 0x80) {

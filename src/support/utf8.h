@@ -2,9 +2,9 @@
 // matter (sheet numbers are read character by character, positions counted from 1).
 #pragma once
 
-#include <string>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace gridvane::utf8 {

@@ -24,7 +24,10 @@ struct Neighbours {
 };
 
 // The cells for the typed sheet number (either numbering), shown in the new numbering or the old
-// one. Returns the rejection of the typed number, leaving `out` untouched.
-std::optional<Message> neighbourCells(const std::string &typed, bool newNumbering, Neighbours &out);
+// one. Returns the rejection of the typed number, leaving `out` untouched. With `largeScales`
+// (the command line) the sheets of 1:2,000, 1:1,000 and 1:500 are read too; they are shown in the
+// new numbering, having no other.
+std::optional<Message> neighbourCells(const std::string &typed, bool newNumbering, Neighbours &out,
+                                      bool largeScales = false);
 
 } // namespace gridvane

@@ -71,15 +71,14 @@ SheetWalk regionWalk(double ldL, double ldB, double ruL, double ruB, int k) {
     w.ruL = ruL;
     w.ruB = ruB;
     // The first sheet: the arithmetic of LocateTH without its range checks.
-    char row[4], column[5], number[10];
+    char row[kRowPart], column[kColumnPart], number[ScaleTable::kLongestNumber];
     if (rowPart(ldB, k, row) && columnPart(ldL, k, false, column)) {
-        joinSheetNumber(row, column, k, number);
-        w.firstSheet.assign(number, 10);
+        w.firstSheet.assign(number, joinSheetNumber(row, column, k, number));
     } else {
         w.firstSheet = "-1";
     }
     std::string th = w.firstSheet;
-    if (!NewMap(th, w.L0, w.B0)) {
+    if (!placeSheet(th, w.L0, w.B0)) {
         w.L0 = ldL;
         w.B0 = ldB;
     }
@@ -91,10 +90,10 @@ SheetWalk regionWalk(double ldL, double ldB, double ruL, double ruB, int k) {
 std::optional<SheetWalk> containedWalk(const std::string &newNumber, int t) {
     std::string th = newNumber;
     SheetWalk w;
-    if (!NewMap(th, w.L0, w.B0))
+    if (!placeSheet(th, w.L0, w.B0))
         return std::nullopt;
     char letter = th[3] >= 'a' && th[3] <= 'z' ? static_cast<char>(th[3] - 32) : th[3];
-    int g = *ScaleTable::indexOfLetter(letter);
+    int g = *ScaleTable::indexOfAnyLetter(letter);
     w.k = t;
     w.ruL = w.L0 + ScaleTable::lonSpan(g);
     w.ruB = w.B0 + ScaleTable::latSpan(g);
@@ -150,18 +149,18 @@ SheetGrid::SheetGrid(const SheetWalk &w) : m_k(w.k) {
     }
 }
 
-std::string_view SheetGrid::newNumber(const Row &r, const Column &c, char buffer[10]) const {
+std::string_view SheetGrid::newNumber(const Row &r, const Column &c,
+                                      char buffer[ScaleTable::kLongestNumber]) const {
     if (!r.ok || !c.ok)
         return "-1";
-    joinSheetNumber(r.part, c.part, m_k, buffer);
-    return std::string_view(buffer, 10);
+    return std::string_view(buffer, joinSheetNumber(r.part, c.part, m_k, buffer));
 }
 
 std::string SheetGrid::number(long long index, bool oldNumbers) const {
     const long long width = static_cast<long long>(m_columns.size());
     const Row &r = m_rows[static_cast<size_t>(index / width)];
     const Column &c = m_columns[static_cast<size_t>(index % width)];
-    char buffer[10];
+    char buffer[ScaleTable::kLongestNumber];
     std::string number(newNumber(r, c, buffer));
     if (!oldNumbers)
         return number;
@@ -189,8 +188,9 @@ public:
         : m_k(k), m_old(oldNumbers), m_end(lineEnd) {
         const int limit = ScaleTable::perMillion(k);
         m_columnsOk = true;
+        const int digits = ScaleTable::digits(k);
         for (const SheetGrid::Column &c : grid.columns()) {
-            const int zone = digitsOf(c.part, 2), column = digitsOf(c.part + 2, 3);
+            const int zone = digitsOf(c.part, 2), column = digitsOf(c.part + 2, digits);
             m_zone.push_back(zone);
             m_column.push_back(column);
             m_columnsOk = m_columnsOk && c.ok && zone >= 1 && zone <= 60 && column >= 1 &&
@@ -198,8 +198,8 @@ public:
         }
         if (!m_old) {
             // Every line of a row differs from the template only in the row's four characters.
-            char number[10];
-            const SheetGrid::Row blank{0, true, {' ', ' ', ' ', ' '}};
+            char number[ScaleTable::kLongestNumber];
+            const SheetGrid::Row blank{0, true, {' ', ' ', ' ', ' ', ' '}};
             for (const SheetGrid::Column &c : grid.columns()) {
                 m_template.append(grid.newNumber(blank, c, number));
                 m_template.append(m_end);
@@ -212,13 +212,14 @@ public:
         if (!formsRow(row))
             return false;
         const char letter = row.part[0];
-        const int r = digitsOf(row.part + 1, 3);
+        const int r = digitsOf(row.part + 1, ScaleTable::digits(m_k));
         if (!m_old) {
             text = m_template;
-            const size_t stride = 10 + m_end.size();
+            const size_t digits = static_cast<size_t>(ScaleTable::digits(m_k));
+            const size_t stride = 4 + 2 * digits + m_end.size();
             for (size_t at = 0; at < text.size(); at += stride) {
                 text[at] = letter;
-                std::memcpy(&text[at + 4], row.part + 1, 3);
+                std::memcpy(&text[at + 4], row.part + 1, digits);
             }
             return true;
         }
@@ -239,7 +240,7 @@ private:
         if (!m_columnsOk || !row.ok)
             return false;
         const char letter = row.part[0];
-        const int r = digitsOf(row.part + 1, 3);
+        const int r = digitsOf(row.part + 1, ScaleTable::digits(m_k));
         const int limit = ScaleTable::perMillion(m_k);
         return letter >= 'A' && letter <= 'Y' && r >= 1 && r <= limit && (m_k != 1 || r == 1);
     }
@@ -264,7 +265,7 @@ long long walkSheets(const SheetWalk &w, const WalkOptions &options, SheetSink &
         rows.emplace(grid, w.k, options.oldNumbers, lineEnd);
     const long long width = static_cast<long long>(grid.columns().size());
     long long n = 0;
-    char number[10];
+    char number[ScaleTable::kLongestNumber];
     std::string th, old, text;
     for (const SheetGrid::Row &r : grid.rows()) {
         if (rows && rows->form(r, text)) {

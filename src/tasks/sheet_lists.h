@@ -8,6 +8,8 @@
 // bound, with the first row and column in any case.
 #pragma once
 
+#include "numbering/locate.h"
+#include "numbering/scale_table.h"
 #include "support/message.h"
 #include "support/text_file.h"
 
@@ -93,12 +95,12 @@ public:
     struct Column {
         double L;
         bool ok;
-        char part[5];
+        char part[kColumnPart];
     };
     struct Row {
         double B;
         bool ok;
-        char part[4];
+        char part[kRowPart];
     };
     explicit SheetGrid(const SheetWalk &walk);
     const std::vector<Column> &columns() const { return m_columns; }
@@ -107,7 +109,8 @@ public:
         return static_cast<long long>(m_rows.size()) * static_cast<long long>(m_columns.size());
     }
     // The new number of a sheet ("-1" outside what can be written), formed in `buffer`.
-    std::string_view newNumber(const Row &r, const Column &c, char buffer[10]) const;
+    std::string_view newNumber(const Row &r, const Column &c,
+                               char buffer[ScaleTable::kLongestNumber]) const;
     // The number the list shows at place `index` (0 .. count() - 1): new, or old ("-1" when it
     // has none).
     std::string number(long long index, bool oldNumbers) const;

@@ -1,19 +1,28 @@
 #include "tasks/sheet_parameters.h"
 
 #include "numbering/convert.h"
+#include "numbering/sheet_reader.h"
 #include "support/utf8.h"
 
 namespace gridvane {
 
 std::optional<Message> computeSheetParameters(const std::string &typed, bool showNew,
                                               const std::string &ellipsoidName, double a, double f,
-                                              SheetGeometry &out) {
-    std::string number = typed, other;
-    if (auto msg = ConvertTH(number, other))
-        return msg;
-    const bool typedOld = !(other.size() >= 2 && other[1] == '-');
-    const std::string newNumber = typedOld ? other : number;
-    const std::string oldNumber = typedOld ? number : other;
+                                              SheetGeometry &out, bool largeScales) {
+    std::string number = typed, newNumber, oldNumber;
+    if (largeScales && isLargeScaleNumber(typed)) {
+        if (auto msg = readAnySheet(number, newNumber, oldNumber))
+            return msg;
+        showNew = true;
+    } else {
+        std::string other;
+        if (auto msg = ConvertTH(number, other))
+            return msg;
+        const bool typedOld = !(other.size() >= 2 && other[1] == '-');
+        newNumber = typedOld ? other : number;
+        oldNumber = typedOld ? number : other;
+    }
+    const bool typedOld = newNumber != number;
 
     // A new number typed in its three-character form is shown that way.
     std::string shown = showNew ? newNumber : oldNumber;

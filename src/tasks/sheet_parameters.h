@@ -13,8 +13,10 @@ namespace gridvane {
 // `typed` is the number box's text (either numbering). With `showNew` the report shows the new
 // number as typed (a 1:1,000,000 sheet typed as "J50" stays "J50"), otherwise the old number.
 // Returns the rejection of the typed number.
+// With `largeScales` (the command line) the sheets of 1:2,000, 1:1,000 and 1:500 are read too
+// and shown by their new numbers, having no other.
 std::optional<Message> computeSheetParameters(const std::string &typed, bool showNew,
                                               const std::string &ellipsoidName, double a, double f,
-                                              SheetGeometry &out);
+                                              SheetGeometry &out, bool largeScales = false);
 
 } // namespace gridvane

@@ -463,3 +463,57 @@ TEST(CliConvertFile, AnyGb18030FileConvertsAndOverlongLinesAreRefused) {
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("第2行太长"), std::string::npos) << r.err;
 }
+
+TEST(CliLargeScales, TheThreeScalesOfThe2012Standard) {
+    // 116.2103475 and 24.9116456 decimal degrees are the worked example's 116 12 37.251 and
+    // 24 54 41.924 (to 0.0002"): 7957.251" east of G50's west edge and 3281.924" north of its
+    // south edge. 1:2,000: column 7957.251 / 37.5 -> 213, row 576 - 3281.924 / 25 -> 445;
+    // 1:1,000: 425 and 1152 - 262 = 890; 1:500: 849 and 2304 - 525 = 1779.
+    Result r = cli({"point", "116.2103475", "24.9116456", "--degrees", "--large-scales"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("G50E019009  G-50-113-A\n"), std::string::npos);
+    EXPECT_NE(r.out.find("G50H149071  G-50-113-(20)-a\nG50I445213\nG50J08900425\nG50K17790849\n"),
+              std::string::npos)
+        << r.out;
+    r = cli(
+        {"point", "116.2103475", "24.9116456", "--degrees", "--large-scales", "--format", "json"});
+    auto j = nlohmann::json::parse(r.out);
+    ASSERT_EQ(j["sheets"].size(), 11u);
+    EXPECT_EQ(j["sheets"][10]["denominator"], 500);
+    EXPECT_EQ(j["sheets"][10]["new"], "G50K17790849");
+    EXPECT_TRUE(j["sheets"][10]["old"].is_null());
+
+    r = cli({"locate", "--scale", "1000", "--degrees"}, "116.2103475 24.9116456\n");
+    EXPECT_EQ(r.out, "G50J08900425\n");
+    // A 1:2,000 sheet holds 4 x 4 sheets of 1:500.
+    r = cli({"contained", "J50I001001", "--scale", "500"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("共： 16 幅。"), std::string::npos);
+    r = cli({"neighbours", "J50K00010001"});
+    EXPECT_EQ(r.out, "K49K23042304  K50K23040001  K50K23040002\n"
+                     "J49K00012304  J50K00010001  J50K00010002\n"
+                     "J49K00022304  J50K00020001  J50K00020002\n");
+    r = cli({"region", "116", "39", "116.001", "39.001", "--scale", "500", "--format", "csv"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("\nJ50K05760769,,116.000000000,39.000000000,"), std::string::npos);
+    r = cli({"params", "J50K00010001", "--format", "json"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(nlohmann::json::parse(r.out)["sheet"], "J50K00010001");
+
+    // No old numbers: --old and convert refuse them.
+    const std::string none = "1：2000、1：1000 和 1：500 的图幅没有旧图号。";
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"locate", "--scale", "500", "--old"},
+          {"region", "116", "39", "117", "40", "--scale", "2000", "--old"},
+          {"params", "J50K00010001", "--old"},
+          {"neighbours", "J50I001001", "--old"}}) {
+        r = cli(args);
+        EXPECT_EQ(r.code, 2) << args[0];
+        EXPECT_NE(r.err.find(none), std::string::npos) << args[0] << ": " << r.err;
+    }
+    r = cli({"convert", "J50K00010001", "J50K0001001"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "-1\n-1\n");
+    EXPECT_NE(r.err.find(none), std::string::npos);
+    EXPECT_NE(r.err.find("应为12个字符长"), std::string::npos);
+}
