@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     // The rest of the input as a sheet number.
     std::string th(reinterpret_cast<const char *>(p), left), result;
-    std::string newNumber, old;
-    if (!readAnySheet(th, newNumber, old)) {
+    std::string newNumber, oldNumber;
+    if (!readAnySheet(th, newNumber, oldNumber)) {
         const std::string &number = newNumber;
         if (auto w = containedWalk(number, k); w && w->estimate <= 40000) {
             Counting c;
