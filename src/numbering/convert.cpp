@@ -242,8 +242,14 @@ std::optional<Message> readAnySheet(std::string &th, std::string &newNumber, std
     if (auto msg = ConvertTH(th, result))
         return msg;
     const bool typedNew = result.size() >= 2 && result[1] == '-';
-    newNumber = typedNew ? th : result;
     old = typedNew ? result : th;
+    newNumber = result;
+    if (typedNew) {
+        // The typed number may carry what the reading allows but the numbering never writes
+        // ("K+9E024024"); its old number converted back gives the sheet's number as written.
+        std::string back = old;
+        ConvertTH(back, newNumber);
+    }
     return std::nullopt;
 }
 

@@ -37,8 +37,9 @@ inline const std::string &newNumberAfterConvert(const std::string &th, const std
 
 // Reads a typed sheet number of any of the eleven scales for the command line: a large-scale
 // new number (1:2,000, 1:1,000, 1:500) through readLargeScaleNumber, anything else through
-// ConvertTH. `th` is cleaned in place; `newNumber` receives the sheet's new number and `old` its
-// old one ("" for the large scales, which have none). Returns the rejection.
+// ConvertTH. `th` is cleaned in place; `newNumber` receives the sheet's new number as the
+// numbering writes it and `old` its old one ("" for the large scales, which have none). Returns
+// the rejection.
 std::optional<Message> readAnySheet(std::string &th, std::string &newNumber, std::string &old);
 
 } // namespace gridvane
