@@ -16,9 +16,17 @@ _gridvane_cli() {
         COMPREPLY=($(compgen -W "$scales" -- "$cur"))
         return
         ;;
+    --crs)
+        COMPREPLY=($(compgen -W "EPSG:4490 EPSG:4214 EPSG:4610 EPSG:4326" -- "$cur"))
+        return
+        ;;
+    --input-format)
+        COMPREPLY=($(compgen -W "lines csv geojson" -- "$cur"))
+        return
+        ;;
     --format)
         case $command in
-        region | contained) COMPREPLY=($(compgen -W "text csv geojson" -- "$cur")) ;;
+        region | contained | locate) COMPREPLY=($(compgen -W "text csv geojson" -- "$cur")) ;;
         *) COMPREPLY=($(compgen -W "text json" -- "$cur")) ;;
         esac
         return
@@ -41,18 +49,18 @@ _gridvane_cli() {
         _filedir
         return
         ;;
-    --axis | --flattening | --zone | --central-meridian)
+    --axis | --flattening | --zone | --central-meridian | --delimiter | --lon | --lat)
         return
         ;;
     esac
 
     local options="--help"
     case $command in
-    point) options+=" --style --scale-lines --blank-lines --large-scales --degrees --format" ;;
-    locate) options+=" --scale --old --degrees" ;;
+    point) options+=" --style --scale-lines --blank-lines --large-scales --degrees --window-rule --format" ;;
+    locate) options+=" --scale --old --degrees --dms --window-rule --input-format --delimiter --lon --lat --format --crs" ;;
     convert) options+=" --compare --file" ;;
-    region) options+=" --scale --old --degrees --format -o" ;;
-    contained) options+=" --scale --old --format -o" ;;
+    region) options+=" --scale --old --degrees --format --wkt --crs -o" ;;
+    contained) options+=" --scale --old --format --wkt --crs -o" ;;
     params) options+=" --ellipsoid --axis --flattening --old --format" ;;
     neighbours) options+=" --old --format" ;;
     project) options+=" --inverse --ellipsoid --axis --flattening --zone-width --zone --central-meridian --degrees --format" ;;

@@ -1,6 +1,7 @@
 #include "cli/cli_common.h"
 
 #include "geodesy/angle_text.h"
+#include "geodesy/gis_angles.h"
 #include "geodesy/ellipsoid.h"
 #include "numbering/scale_table.h"
 #include "support/legacy_numbers.h"
@@ -126,6 +127,12 @@ std::optional<int> scaleOfArgument(const std::string &text) {
 }
 
 double readAngle(std::string_view text, bool degrees, std::optional<Message> &message) {
+    // The symbol and suffix forms, in every input.
+    if (hasAngleSymbols(text)) {
+        if (auto v = readSymbolAngle(text, message))
+            return *v;
+        return -999;
+    }
     if (degrees) {
         // A plain number is decimal degrees; degrees, minutes and seconds with separators keep
         // their meaning.
@@ -135,6 +142,11 @@ double readAngle(std::string_view text, bool degrees, std::optional<Message> &me
             message.reset();
             return *v * 3600.0;
         }
+    }
+    // The window's forms, with minutes and seconds below 60 (the window takes 116.75 as 116°75′).
+    if (auto over = minutesOrSecondsOver59(text)) {
+        message = over;
+        return -999;
     }
     return DMSToSeconds(text, message);
 }

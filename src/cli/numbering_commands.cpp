@@ -20,26 +20,17 @@ namespace {
 
 const char *const kPointHelp =
     "用法：gridvane-cli point 经度 纬度 [--style pair|new|old] [--scale-lines] [--blank-lines]\n"
-    "                         [--large-scales] [--degrees] [--format text|json]\n"
+    "                         [--large-scales] [--degrees] [--window-rule] [--format text|json]\n"
     "计算点所在的八种比例尺图号。经纬度可写作 \"116 12 37.251\"、116:12:37.251、\n"
-    "1161237.251 或 116.1237251。\n"
+    "1161237.251、116.1237251（DDD.MMSS），或 116.5d、116.5°、116°12′37.251″、116d12m37.251s；\n"
+    "分、秒不能大于或等于 60。\n"
     "  --style         pair 新、旧对比图号（默认），new 新图号，old 旧图号\n"
     "  --scale-lines   每个图号前加比例尺行\n"
     "  --blank-lines   标题和每个图号后加空行\n"
-    "  --large-scales  其后再加 1：2000、1：1000、1：500 三行（只有新图号；点在图幅西、南边上\n"
-    "                  或其东、北即属该图幅，不先取整秒）\n" GRIDVANE_DEGREES_HELP
+    "  --large-scales  其后再加 1：2000、1：1000、1：500 三行（只有新图号）\n"
+    "  --window-rule   按窗口的规则：先把点取整到秒再定图幅（默认：点在图幅西、南边上或其东、北\n"
+    "                  即属该图幅，按精确值）\n" GRIDVANE_DEGREES_HELP
     "  --format        text（默认）或 json\n";
-
-const char *const kLocateHelp =
-    "用法：gridvane-cli locate --scale 分母 [--old] [--degrees] [文件|-]\n"
-    "批量计算点所在图号。每行为“经度 纬度”或“编号 经度 纬度”，以空格、TAB 或逗号分隔，\n"
-    "经纬度写作 1161237.251 或 116.1237251 或 116:12:37.251。每行输出一个图号，有编号时\n"
-    "先输出编号和一个 TAB。不能读的行输出 -1，并在标准错误上说明行号。空行跳过。\n"
-    "不给文件或给 - 时读标准输入。\n"
-    "  --scale  比例尺分母：" GRIDVANE_SCALE_LIST "\n"
-    "           （1：2000、1：1000、1：500 为 2012 年标准的大比例尺，没有旧图号）\n"
-    "  --old    输出旧图号\n"
-    "  --degrees  不带分隔符的数为十进制度（116.5 为 116°30′）\n";
 
 const char *const kConvertHelp =
     "用法：gridvane-cli convert [图号…] [--compare]\n"
@@ -54,7 +45,8 @@ const char *const kConvertHelp =
 int runPoint(int argc, char **argv, int first) {
     Args args;
     if (auto done = beginCommand(argc, argv, first, "point", kPointHelp,
-                                 {"--scale-lines", "--blank-lines", "--large-scales", "--degrees"},
+                                 {"--scale-lines", "--blank-lines", "--large-scales", "--degrees",
+                                  "--window-rule"},
                                  {"--style", "--format"}, args))
         return *done;
     if (args.positional.size() != 2)
@@ -81,7 +73,10 @@ int runPoint(int argc, char **argv, int first) {
     if (!L || !B)
         return kRejected;
 
-    PointSheets sheets = locatePoint(*L, *B);
+    // A point on or east and north of a sheet's edges is in that sheet, from the exact value;
+    // --window-rule gives the window's answer (the point rounded to whole seconds first).
+    const EdgeRule rule = args.has("--window-rule") ? EdgeRule::Window : EdgeRule::Exact;
+    PointSheets sheets = locatePoint(*L, *B, rule);
     // The large scales of the 2012 standard, after the window's eight.
     const bool large = args.has("--large-scales");
     std::vector<std::string> largeNumbers;
@@ -126,101 +121,6 @@ int runPoint(int argc, char **argv, int first) {
         std::cout << out << "]}\n";
     }
     return outside ? kRejected : kOk;
-}
-
-int runLocate(int argc, char **argv, int first) {
-    Args args;
-    if (auto done = beginCommand(argc, argv, first, "locate", kLocateHelp, {"--old", "--degrees"},
-                                 {"--scale"}, args))
-        return *done;
-    auto scaleText = args.value("--scale");
-    if (!scaleText)
-        return usageError("缺少 --scale", "locate");
-    auto k = scaleOfArgument(*scaleText);
-    if (!k)
-        return usageError(kScaleChoices, "locate");
-    if (args.has("--old") && ScaleTable::isLarge(*k))
-        return usageError(noOldNumberMessage().text, "locate");
-    if (args.positional.size() > 1)
-        return usageError("最多一个输入文件", "locate");
-
-    std::FILE *file = stdin;
-    std::string path = args.positional.empty() ? "-" : args.positional[0];
-    if (path != "-") {
-        errno = 0;
-        file = std::fopen(path.c_str(), "rb");
-        if (!file) {
-            auto err = text::ioErrorFromErrno(errno, path);
-            std::cerr << "发生" << err.number << "号错误！（" << err.description << "）\n";
-            return kUsage;
-        }
-    }
-    std::ios::sync_with_stdio(false);
-    struct Closer {
-        std::FILE *f;
-        ~Closer() {
-            if (f != stdin)
-                std::fclose(f);
-        }
-    } closer{file};
-
-    const bool old = args.has("--old");
-    const bool degrees = args.has("--degrees");
-    text::GbkCodec codec;
-    OutputBuffer &out = standardOutput();
-    std::string storage, th, result;
-    bool rejected = false;
-    char number[ScaleTable::kLongestNumber];
-    auto failed = forEachInputLine(
-        file, path == "-" ? "标准输入" : path, rejected,
-        [&](std::string_view raw, long long lineNumber) {
-            const std::string_view line = inputLineToUtf8(raw, codec, storage);
-            // Split at runs of blanks, TABs and commas.
-            std::string_view fields[3];
-            const size_t count = splitFields(line, fields, 3);
-            if (count == 0)
-                return;
-            if (count == 3) {
-                out.put(fields[0]);
-                out.put('\t');
-            }
-            auto refuse = [&] {
-                out.put("-1\n");
-                rejected = true;
-            };
-            if (count > 3 || count < 2) {
-                std::cerr << linePrefix(lineNumber) << "应为“经度 纬度”或“编号 经度 纬度”\n";
-                refuse();
-                return;
-            }
-            std::optional<Message> msgL, msgB;
-            const double L = readAngle(fields[count - 2], degrees, msgL);
-            const double B = readAngle(fields[count - 1], degrees, msgB);
-            if (msgL || msgB) {
-                if (msgL)
-                    printMessage(*msgL, linePrefix(lineNumber));
-                if (msgB)
-                    printMessage(*msgB, linePrefix(lineNumber));
-                refuse();
-            } else if (const size_t length = locateInto(L, B, *k, number); length == 0) {
-                std::cerr << linePrefix(lineNumber) << "点不在图幅网格内\n";
-                refuse();
-            } else if (old) {
-                th.assign(number, length);
-                if (auto msg = ConvertTH(th, result)) {
-                    printMessage(*msg, linePrefix(lineNumber));
-                    rejected = true;
-                }
-                out.put(result);
-                out.put('\n');
-            } else {
-                out.put(std::string_view(number, length));
-                out.put('\n');
-            }
-        });
-    if (failed)
-        return *failed;
-    return rejected ? kRejected : kOk;
 }
 
 int runConvert(int argc, char **argv, int first) {

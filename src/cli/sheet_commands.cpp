@@ -1,6 +1,7 @@
 // gridvane-cli neighbours, region and contained.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "formats/geojson.h"
 #include "numbering/convert.h"
 #include "numbering/scale_table.h"
 #include "numbering/sheet_reader.h"
@@ -22,7 +23,8 @@ const char *const kNeighboursHelp =
 
 const char *const kRegionHelp =
     "用法：gridvane-cli region 左下经度 左下纬度 右上经度 右上纬度 --scale 分母 [--old]\n"
-    "                          [--degrees] [--format text|csv|geojson] [-o 文件]\n"
+    "                          [--degrees] [--format text|csv|geojson] [--wkt] [--crs EPSG:…]\n"
+    "                          [-o 文件]\n"
     "列出覆盖经纬度范围的该比例尺全部图号，次序与“范围包含图号”页相同，逐行输出，不限长度。\n"
     "  --scale   比例尺分母：" GRIDVANE_SCALE_LIST "\n"
     "            （1：2000、1：1000、1：500 没有旧图号，不能与 --old 同用）\n"
@@ -30,10 +32,14 @@ const char *const kRegionHelp =
     "  --degrees 不带分隔符的数为十进制度（116.5 为 116°30′）\n"
     "  --format  text（默认，与计算结果相同）、csv（new,old,west,south,east,north，度）\n"
     "            或 geojson（RFC 7946 FeatureCollection）\n"
+    "  --wkt     csv 加 wkt 列：图幅的 POLYGON，供 GDAL 读取几何\n"
+    "  --crs     geojson 写明坐标系：EPSG:4490（CGCS2000）EPSG:4214（1954 北京）\n"
+    "            EPSG:4610（1980 西安）EPSG:4326（WGS 84）\n"
     "  -o        写到文件；text 文件为 GBK、CR LF，csv 和 geojson 为 UTF-8\n";
 
 const char *const kContainedHelp =
-    "用法：gridvane-cli contained 图号 --scale 分母 [--old] [--format text|csv|geojson] [-o 文件]\n"
+    "用法：gridvane-cli contained 图号 --scale 分母 [--old] [--format text|csv|geojson] [--wkt]\n"
+    "                             [--crs EPSG:…] [-o 文件]\n"
     "列出图幅内该比例尺的全部图号，次序与“不同比例图号”页相同。选项同 region。\n";
 
 enum class ListFormat { Text, Csv, GeoJson };
@@ -41,7 +47,8 @@ enum class ListFormat { Text, Csv, GeoJson };
 // Writes each sheet of a walk in the chosen format.
 class FormatSink : public SheetSink {
 public:
-    FormatSink(LineOutput &out, ListFormat format, int k) : m_out(out), m_format(format), m_k(k) {}
+    FormatSink(LineOutput &out, ListFormat format, int k, bool wkt, std::string crsMember)
+        : m_out(out), m_format(format), m_k(k), m_wkt(wkt), m_crs(std::move(crsMember)) {}
 
     void begin(const std::string &header) {
         switch (m_format) {
@@ -51,10 +58,11 @@ public:
             m_out.line("");
             break;
         case ListFormat::Csv:
-            m_out.line("new,old,west,south,east,north");
+            m_out.line(m_wkt ? "new,old,west,south,east,north,wkt" : "new,old,west,south,east,north");
             break;
         case ListFormat::GeoJson:
-            m_out.line("{\"type\":\"FeatureCollection\",\"features\":[");
+            m_out.line("{\"type\":\"FeatureCollection\"," + (m_crs.empty() ? "" : m_crs + ",") +
+                       "\"features\":[");
             break;
         }
     }
@@ -87,7 +95,12 @@ public:
                           e = degreesText(L + ScaleTable::lonSpan(m_k)),
                           n = degreesText(B + ScaleTable::latSpan(m_k));
         if (m_format == ListFormat::Csv) {
-            m_out.line(m_new + "," + m_old + "," + w + "," + s + "," + e + "," + n);
+            std::string line = m_new + "," + m_old + "," + w + "," + s + "," + e + "," + n;
+            // The sheet's outline for GDAL's CSV driver: a closed ring, counter-clockwise.
+            if (m_wkt)
+                line += ",\"POLYGON ((" + w + " " + s + ", " + e + " " + s + ", " + e + " " + n +
+                        ", " + w + " " + n + ", " + w + " " + s + "))\"";
+            m_out.line(line);
             return;
         }
         std::string f = m_first ? "" : ",";
@@ -128,6 +141,8 @@ private:
     LineOutput &m_out;
     ListFormat m_format;
     int m_k;
+    bool m_wkt;
+    std::string m_crs;
     bool m_first = true;
     long long m_rejected = 0;
     std::string m_th, m_new, m_old;
@@ -138,6 +153,8 @@ struct ListOptions {
     bool old = false;
     ListFormat format = ListFormat::Text;
     std::string outPath;
+    bool wkt = false;
+    std::string crsMember;
 };
 
 std::optional<std::string> readListOptions(const Args &args, ListOptions &o) {
@@ -161,6 +178,17 @@ std::optional<std::string> readListOptions(const Args &args, ListOptions &o) {
     else
         return std::string("--format 只能是 text、csv 或 geojson");
     o.outPath = args.value("-o").value_or("");
+    o.wkt = args.has("--wkt");
+    if (o.wkt && o.format != ListFormat::Csv)
+        return std::string("--wkt 只用于 csv 输出");
+    if (auto crs = args.value("--crs")) {
+        auto member = formats::namedCrsMember(*crs);
+        if (!member)
+            return std::string("--crs 只能是 EPSG:4490、EPSG:4214、EPSG:4610 或 EPSG:4326");
+        if (o.format != ListFormat::GeoJson)
+            return std::string("--crs 只用于 geojson 输出");
+        o.crsMember = *member;
+    }
     return std::nullopt;
 }
 
@@ -172,7 +200,7 @@ int writeList(const SheetWalk &walk, const ListOptions &o, const std::string &he
     }
     if (o.outPath.empty() || o.outPath == "-")
         std::ios::sync_with_stdio(false);
-    FormatSink sink(out, o.format, walk.k);
+    FormatSink sink(out, o.format, walk.k, o.wkt, o.crsMember);
     sink.begin(header);
     WalkOptions wo;
     wo.oldNumbers = o.old && o.format == ListFormat::Text;
@@ -230,8 +258,9 @@ int runNeighbours(int argc, char **argv, int first) {
 
 int runRegion(int argc, char **argv, int first) {
     Args args;
-    if (auto done = beginCommand(argc, argv, first, "region", kRegionHelp, {"--old", "--degrees"},
-                                 {"--scale", "--format", "-o"}, args))
+    if (auto done = beginCommand(argc, argv, first, "region", kRegionHelp,
+                                 {"--old", "--degrees", "--wkt"}, {"--scale", "--format", "-o", "--crs"},
+                                 args))
         return *done;
     if (args.positional.size() != 4)
         return usageError("需要左下经度、左下纬度、右上经度、右上纬度四个参数", "region");
@@ -267,8 +296,8 @@ int runRegion(int argc, char **argv, int first) {
 
 int runContained(int argc, char **argv, int first) {
     Args args;
-    if (auto done = beginCommand(argc, argv, first, "contained", kContainedHelp, {"--old"},
-                                 {"--scale", "--format", "-o"}, args))
+    if (auto done = beginCommand(argc, argv, first, "contained", kContainedHelp, {"--old", "--wkt"},
+                                 {"--scale", "--format", "-o", "--crs"}, args))
         return *done;
     if (args.positional.size() != 1)
         return usageError("需要一个图号", "contained");

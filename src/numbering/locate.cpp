@@ -57,11 +57,11 @@ struct ColumnPart {
 // Both halves are taken from the angle rounded to whole seconds (the window's rule), at the large
 // scales from the angle itself: their sheets are a few seconds wide, and every edge is exact in
 // binary, so a point on an edge is in the sheet north or east of it.
-bool rowOf(double B, int k, RowPart &p) {
+bool rowOf(double B, int k, RowPart &p, bool exact = false) {
     if (!(std::fabs(B) < kLimit))
         return false;
     const ScaleRow &row = ScaleTable::row(k);
-    if (ScaleTable::isLarge(k)) {
+    if (exact || ScaleTable::isLarge(k)) {
         const double band = std::floor(B / ScaleTable::kMillionLatSpan);
         p.rowLetter = static_cast<long long>(band) + 1;
         const double off = B - band * ScaleTable::kMillionLatSpan;
@@ -75,11 +75,11 @@ bool rowOf(double B, int k, RowPart &p) {
     return true;
 }
 
-bool columnOf(double L, int k, bool corner, ColumnPart &p) {
+bool columnOf(double L, int k, bool corner, ColumnPart &p, bool exact = false) {
     if (!(std::fabs(L) < kLimit))
         return false;
     const ScaleRow &row = ScaleTable::row(k);
-    if (ScaleTable::isLarge(k)) {
+    if (exact || ScaleTable::isLarge(k)) {
         const double band = std::floor(L / ScaleTable::kMillionLonSpan);
         p.zone = static_cast<long long>(band) + 31;
         const double off = L - band * ScaleTable::kMillionLonSpan;
@@ -149,11 +149,16 @@ size_t joinSheetNumber(const char row[kRowPart], const char column[kColumnPart],
 }
 
 size_t locateInto(double L, double B, int k, char out[ScaleTable::kLongestNumber]) {
+    return locateInto(L, B, k, out, EdgeRule::Window);
+}
+
+size_t locateInto(double L, double B, int k, char out[ScaleTable::kLongestNumber], EdgeRule rule) {
     if (k < 1 || k > ScaleTable::kAllScales)
         return 0;
     RowPart rp;
     ColumnPart cp;
-    if (!rowOf(B, k, rp) || !columnOf(L, k, false, cp))
+    const bool exact = rule == EdgeRule::Exact;
+    if (!rowOf(B, k, rp, exact) || !columnOf(L, k, false, cp, exact))
         return 0;
     if (rp.rowLetter < 1 || rp.rowLetter >= 26 || cp.zone < 1 || cp.zone > 60)
         return 0;
@@ -173,9 +178,9 @@ size_t locateCornerInto(double L, double B, int k, char out[ScaleTable::kLongest
     return joinSheetNumber(row, column, k, out);
 }
 
-std::string LocateSheet(double L, double B, int k) {
+std::string LocateSheet(double L, double B, int k, EdgeRule rule) {
     char buf[ScaleTable::kLongestNumber];
-    const size_t n = locateInto(L, B, k, buf);
+    const size_t n = locateInto(L, B, k, buf, rule);
     return n ? std::string(buf, n) : std::string("-1");
 }
 

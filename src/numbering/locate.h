@@ -42,15 +42,21 @@ std::string LocateTH(double L, double B, long long denominator);
 // what can be written: "-1" only when no sheet number can be formed at all.
 std::string LocateCornerTH(double L, double B, int k);
 
-// The sheet of scale index k (1..11) holding the point, as LocateTH gives it for k 1..8; at the
-// large scales 9..11 (1:2,000, 1:1,000, 1:500) the point is taken as it is, not rounded to whole
-// seconds first: a point on a sheet's west or south edge, or east or north of it, is in it.
-std::string LocateSheet(double L, double B, int k);
+// Which sheet holds a point near an edge. Window: the point rounded to whole seconds first, as the
+// window has always done (a point 0.3" west of an edge lands in the sheet east of it). Exact: the
+// point as it is: on a sheet's west or south edge, or east or north of it, it is in that sheet,
+// as every GIS overlay has it. The large scales 9..11 always take the point as it is.
+enum class EdgeRule { Window, Exact };
+
+// The sheet of scale index k (1..11) holding the point, as LocateTH gives it for k 1..8 with the
+// window's rule.
+std::string LocateSheet(double L, double B, int k, EdgeRule rule = EdgeRule::Window);
 
 // Allocation-free forms for long enumerations: write the sheet number (10 characters, 12 at
 // 1:1,000 and 1:500) into `out` and return its length, or return 0 where the string forms give
 // "-1".
 size_t locateInto(double L, double B, int k, char out[ScaleTable::kLongestNumber]);
+size_t locateInto(double L, double B, int k, char out[ScaleTable::kLongestNumber], EdgeRule rule);
 size_t locateCornerInto(double L, double B, int k, char out[ScaleTable::kLongestNumber]);
 
 // The two halves of a sheet number, for walks that step along rows and columns: the latitude

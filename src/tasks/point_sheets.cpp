@@ -6,7 +6,7 @@
 
 namespace gridvane {
 
-PointSheets locatePoint(double L, double B) {
+PointSheets locatePoint(double L, double B, EdgeRule rule) {
     PointSheets s;
     s.L = L;
     s.B = B;
@@ -15,7 +15,7 @@ PointSheets locatePoint(double L, double B) {
     SecondsToDMS(L, s.lonText, 4);
     SecondsToDMS(B, s.latText, 4);
     for (int k = 1; k <= ScaleTable::kScales; ++k) {
-        std::string number = LocateTH(L, B, ScaleTable::denominator(k));
+        std::string number = LocateSheet(L, B, k, rule);
         std::string old = "-1";
         if (number != "-1") {
             std::string th = number;

@@ -24,8 +24,9 @@ struct PointSheets {
     std::vector<Message> conversionMessages;
 };
 
-// Locates the point (seconds) at every scale and converts each sheet to its old number.
-PointSheets locatePoint(double L, double B);
+// Locates the point (seconds) at every scale and converts each sheet to its old number; the
+// window's rule at edges unless told otherwise.
+PointSheets locatePoint(double L, double B, EdgeRule rule = EdgeRule::Window);
 
 // The result lines of the point page, each ended by CR LF: the point, the heading and one line
 // per scale in the chosen style, optionally preceded by "1：<denominator>" and followed by an

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Today's gridvane-cli gives the bytes the release before the streaming rewrite gave: on a sample
 # of every command (files beside this script) and on the whole 1:5,000 region 73-135 E x 18-54 N
-# (3,428,352 sheets), by digests of that release's output.
+# (3,428,352 sheets), by digests of that release's output. `locate` gives the window's answer
+# with --window-rule (by default it takes the exact edge rule of GIS work).
 #   check_release_outputs.sh <gridvane-cli>
 set -euo pipefail
 cli=$1
@@ -16,10 +17,10 @@ same() { # name expected actual
     fi
 }
 
-"$cli" locate --scale 50000 <"$here/points.txt" >"$work/o" 2>"$work/e" || true
+"$cli" locate --scale 50000 --window-rule <"$here/points.txt" >"$work/o" 2>"$work/e" || true
 same "locate --scale 50000" "$here/locate_50000.out" "$work/o"
 same "locate --scale 50000 (messages)" "$here/locate_50000.err" "$work/e"
-"$cli" locate --scale 5000 --old <"$here/points.txt" >"$work/o" 2>"$work/e" || true
+"$cli" locate --scale 5000 --old --window-rule <"$here/points.txt" >"$work/o" 2>"$work/e" || true
 same "locate --scale 5000 --old" "$here/locate_5000_old.out" "$work/o"
 same "locate --old (messages)" "$here/locate_5000_old.err" "$work/e"
 "$cli" project - --zone 20 <"$here/project.in" >"$work/o" 2>"$work/e" || true

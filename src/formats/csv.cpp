@@ -1,0 +1,190 @@
+#include "formats/csv.h"
+
+#include "support/legacy_numbers.h"
+#include "support/text_file.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace gridvane::formats {
+
+int CsvReader::get() {
+    if (m_pos == m_end) {
+        ssize_t n;
+        do
+            n = ::read(::fileno(m_file), m_buf, sizeof m_buf);
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            m_error = errno;
+        if (n <= 0)
+            return -1;
+        m_pos = 0;
+        m_end = static_cast<size_t>(n);
+    }
+    return static_cast<unsigned char>(m_buf[m_pos++]);
+}
+
+bool CsvReader::next(std::vector<std::string> &fields) {
+    fields.clear();
+    if (m_error)
+        return false;
+    if (!m_started) {
+        m_started = true;
+        // A UTF-8 byte-order mark before the header is not part of it.
+        if (get() >= 0) {
+            --m_pos;
+            if (m_end - m_pos >= 3 && m_buf[m_pos] == '\xEF' && m_buf[m_pos + 1] == '\xBB' &&
+                m_buf[m_pos + 2] == '\xBF')
+                m_pos += 3;
+        }
+    }
+    int c = get();
+    if (c < 0)
+        return false;
+    m_recordLine = m_line;
+    std::string field;
+    size_t size = 0;
+    bool quoted = false, wasQuoted = false;
+    for (;; c = get()) {
+        if (c >= 0 && ++size > text::kLongestLine) {
+            m_tooLong = true;
+            return false;
+        }
+        if (quoted) {
+            if (c < 0) {
+                fields.push_back(field); // an unclosed quote ends with the input
+                return true;
+            }
+            if (c == '"') {
+                int d = get();
+                if (d == '"') {
+                    field.push_back('"');
+                    continue;
+                }
+                quoted = false;
+                c = d;
+            } else {
+                if (c == '\n')
+                    ++m_line;
+                field.push_back(static_cast<char>(c));
+                continue;
+            }
+        }
+        if (c < 0 || c == '\n') {
+            if (c == '\n')
+                ++m_line;
+            if (!field.empty() && field.back() == '\r' && !wasQuoted)
+                field.pop_back();
+            fields.push_back(field);
+            return true;
+        }
+        if (c == '\r') {
+            // CR LF ends the record; a lone CR is kept.
+            int d = get();
+            if (d == '\n' || d < 0) {
+                ++m_line;
+                fields.push_back(field);
+                return true;
+            }
+            field.push_back('\r');
+            c = d;
+        }
+        if (c == m_delimiter) {
+            fields.push_back(field);
+            field.clear();
+            wasQuoted = false;
+        } else if (c == '"' && field.empty() && !wasQuoted) {
+            quoted = wasQuoted = true;
+        } else {
+            field.push_back(static_cast<char>(c));
+        }
+    }
+}
+
+void appendCsvField(std::string &out, std::string_view field, char delimiter) {
+    if (field.find_first_of(std::string{delimiter, '"', '\r', '\n'}) == std::string_view::npos) {
+        out.append(field);
+        return;
+    }
+    out.push_back('"');
+    for (char c : field) {
+        if (c == '"')
+            out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
+}
+
+std::optional<size_t> findColumn(const std::vector<std::string> &header,
+                                 std::initializer_list<std::string_view> names) {
+    auto same = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            char x = a[i], y = b[i];
+            if (x >= 'A' && x <= 'Z')
+                x = static_cast<char>(x + 32);
+            if (y >= 'A' && y <= 'Z')
+                y = static_cast<char>(y + 32);
+            if (x != y)
+                return false;
+        }
+        return true;
+    };
+    for (std::string_view name : names)
+        for (size_t i = 0; i < header.size(); ++i) {
+            std::string_view h = header[i];
+            size_t b = h.find_first_not_of(' '), e = h.find_last_not_of(' ');
+            if (b != std::string_view::npos && same(h.substr(b, e - b + 1), name))
+                return i;
+        }
+    return std::nullopt;
+}
+
+bool readWktPoint(std::string_view t, double &x, double &y) {
+    auto skip = [&t] {
+        while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
+            t.remove_prefix(1);
+    };
+    skip();
+    if (t.size() < 5)
+        return false;
+    std::string word(t.substr(0, 5));
+    for (char &c : word)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    if (word != "POINT")
+        return false;
+    t.remove_prefix(5);
+    skip();
+    if (t.empty() || t.front() != '(')
+        return false;
+    t.remove_prefix(1);
+    size_t close = t.find(')');
+    if (close == std::string_view::npos)
+        return false;
+    std::string_view inside = t.substr(0, close), after = t.substr(close + 1);
+    for (char c : after)
+        if (c != ' ' && c != '\t')
+            return false;
+    size_t b = inside.find_first_not_of(" \t");
+    if (b == std::string_view::npos)
+        return false;
+    inside.remove_prefix(b);
+    size_t gap = inside.find_first_of(" \t");
+    if (gap == std::string_view::npos)
+        return false;
+    std::string_view first = inside.substr(0, gap), second = inside.substr(gap);
+    size_t sb = second.find_first_not_of(" \t"), se = second.find_last_not_of(" \t");
+    if (sb == std::string_view::npos)
+        return false;
+    second = second.substr(sb, se - sb + 1);
+    auto a = legacy::parseDecimal(first), c = legacy::parseDecimal(second);
+    if (!a || !c)
+        return false;
+    x = *a;
+    y = *c;
+    return true;
+}
+
+} // namespace gridvane::formats

@@ -1,0 +1,48 @@
+// CSV as RFC 4180 has it, for the command line's GIS files: records of fields separated by a
+// delimiter, a field quoted with '"' when it holds the delimiter, a quote or a line break (a
+// quote inside doubled), records ended by CR LF or LF. Read record by record from a stream, in
+// memory bounded by the longest record.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gridvane::formats {
+
+class CsvReader {
+public:
+    CsvReader(std::FILE *file, char delimiter) : m_file(file), m_delimiter(delimiter) {}
+    // The next record's fields. False at the end, or on a read failure (error() set) or a record
+    // longer than the longest line a text file may have (tooLong()).
+    bool next(std::vector<std::string> &fields);
+    // The number of the line the last record started on (1 for the first).
+    long long lineNumber() const { return m_recordLine; }
+    int error() const { return m_error; }
+    bool tooLong() const { return m_tooLong; }
+
+private:
+    int get();
+    std::FILE *m_file;
+    char m_delimiter;
+    char m_buf[1 << 16];
+    size_t m_pos = 0, m_end = 0;
+    bool m_started = false;
+    long long m_line = 1, m_recordLine = 0;
+    int m_error = 0;
+    bool m_tooLong = false;
+};
+
+// One field as a CSV file needs it: quoted when it holds the delimiter, a quote, CR or LF.
+void appendCsvField(std::string &out, std::string_view field, char delimiter = ',');
+
+// The index of the column named like one of `names` (ASCII letters in any case), or nothing.
+std::optional<size_t> findColumn(const std::vector<std::string> &header,
+                                 std::initializer_list<std::string_view> names);
+
+// Reads "POINT (x y)" (any case, blanks free) into x and y.
+bool readWktPoint(std::string_view text, double &x, double &y);
+
+} // namespace gridvane::formats
