@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all setup configure build run test bench bench-cli clean fuzz-build package
+.PHONY: all setup configure build run test bench bench-cli clean fuzz-build cli-build package
 
 all: build
 
@@ -21,9 +21,18 @@ run: build
 
 FUZZ_DIR ?= build-fuzz
 
-test: build fuzz-build
+CLI_DIR ?= build-cli
+
+test: build fuzz-build cli-build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(CLI_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(FUZZ_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The library and gridvane-cli alone, without Qt or the help compiler, with their tests.
+cli-build: setup
+	@cmake -S . -B $(CLI_DIR) -DCMAKE_BUILD_TYPE=Release -DGRIDVANE_GUI=OFF -DGRIDVANE_BENCH=OFF \
+		>/dev/null
+	@cmake --build $(CLI_DIR) -j $(JOBS)
 
 # The fuzz targets (clang, libFuzzer with AddressSanitizer and UBSan). `make test` runs each over
 # its seed corpus; a real run is e.g. build-fuzz/fuzz/fuzz_profile -max_total_time=600 DIR.
@@ -47,4 +56,4 @@ bench-cli: build
 	bash bench/cli_throughput.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(CLI_DIR)

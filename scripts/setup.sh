@@ -8,7 +8,7 @@ packages=(
     build-essential cmake make pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev
-    proj-bin time bc
+    proj-bin time bc gdal-bin
     qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n
     fonts-wqy-zenhei
     fp-utils libchm-bin

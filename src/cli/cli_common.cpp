@@ -1,8 +1,8 @@
 #include "cli/cli_common.h"
 
 #include "geodesy/angle_text.h"
-#include "geodesy/gis_angles.h"
 #include "geodesy/ellipsoid.h"
+#include "geodesy/gis_angles.h"
 #include "numbering/scale_table.h"
 #include "support/legacy_numbers.h"
 #include "support/text_file.h"

@@ -21,7 +21,8 @@ namespace gridvane::cli {
 namespace {
 
 const char *const kLocateHelp =
-    "用法：gridvane-cli locate --scale 分母[,分母…]|all [--old] [--degrees] [--dms] [--window-rule]\n"
+    "用法：gridvane-cli locate --scale 分母[,分母…]|all [--old] [--degrees] [--dms] "
+    "[--window-rule]\n"
     "                          [--input-format lines|csv|geojson] [--delimiter 字符]\n"
     "                          [--lon 列名 --lat 列名] [--format text|csv|geojson] [--crs EPSG:…]\n"
     "                          [文件|-]\n"
@@ -50,7 +51,7 @@ enum class Output { Text, Csv, GeoJson };
 // One record of the input: its own columns or feature, and the point or why there is none.
 struct Record {
     std::vector<std::string> columns; // lines: id (maybe empty), lon, lat; csv: every field
-    nlohmann::ordered_json feature;           // geojson
+    nlohmann::ordered_json feature;   // geojson
     bool hasPoint = false;
     double L = 0, B = 0; // seconds
 };
@@ -60,26 +61,28 @@ public:
     Locator(std::vector<int> scales, bool old, EdgeRule rule)
         : m_scales(std::move(scales)), m_old(old), m_rule(rule) {}
 
-    // The sheet numbers of the point at each scale ("-1" where there is none).
-    const std::vector<std::string> &sheets(double L, double B, const std::string &prefix,
+    // The sheet numbers of the point at each scale ("-1" where there is none); `prefix` gives the
+    // record's name for a message, made only when one is needed.
+    template <typename Prefix>
+    const std::vector<std::string> &sheets(double L, double B, const Prefix &prefix,
                                            bool &rejected) {
-        m_out.clear();
+        m_out.resize(m_scales.size());
         char number[ScaleTable::kLongestNumber];
-        for (int k : m_scales) {
-            const size_t n = locateInto(L, B, k, number, m_rule);
+        for (size_t i = 0; i < m_scales.size(); ++i) {
+            const size_t n = locateInto(L, B, m_scales[i], number, m_rule);
             if (n == 0) {
-                std::cerr << prefix << "点不在图幅网格内\n";
-                m_out.emplace_back("-1");
+                std::cerr << prefix() << "点不在图幅网格内\n";
+                m_out[i] = "-1";
                 rejected = true;
             } else if (m_old) {
                 m_th.assign(number, n);
                 if (auto msg = ConvertTH(m_th, m_result)) {
-                    printMessage(*msg, prefix);
+                    printMessage(*msg, prefix());
                     rejected = true;
                 }
-                m_out.push_back(m_result);
+                m_out[i] = m_result;
             } else {
-                m_out.emplace_back(number, n);
+                m_out[i].assign(number, n);
             }
         }
         return m_out;
@@ -137,11 +140,11 @@ bool endsWith(const std::string &s, const char *end) {
 
 int runLocate(int argc, char **argv, int first) {
     Args args;
-    if (auto done = beginCommand(argc, argv, first, "locate", kLocateHelp,
-                                 {"--old", "--degrees", "--dms", "--window-rule"},
-                                 {"--scale", "--input-format", "--format", "--delimiter", "--lon",
-                                  "--lat", "--crs"},
-                                 args))
+    if (auto done = beginCommand(
+            argc, argv, first, "locate", kLocateHelp,
+            {"--old", "--degrees", "--dms", "--window-rule"},
+            {"--scale", "--input-format", "--format", "--delimiter", "--lon", "--lat", "--crs"},
+            args))
         return *done;
     auto scaleText = args.value("--scale");
     if (!scaleText)
@@ -250,10 +253,11 @@ int runLocate(int argc, char **argv, int first) {
             out.put("\"features\":[\n");
         }
     };
-    auto emit = [&](Record &r, const std::string &prefix) {
+    auto emit = [&](Record &r, const std::string &name) {
         const std::vector<std::string> *sheets = nullptr;
         if (r.hasPoint)
-            sheets = &locator.sheets(r.L, r.B, prefix, rejected);
+            sheets = &locator.sheets(
+                r.L, r.B, [&name] { return name; }, rejected);
         else
             rejected = true;
         const size_t n = locator.scales().size();
@@ -340,7 +344,58 @@ int runLocate(int argc, char **argv, int first) {
     };
 
     std::optional<int> failed;
-    if (input == Input::Lines) {
+    if (input == Input::Lines && output == Output::Text) {
+        // The plain stream, in bulk: no record kept, messages named only when there are any.
+        text::GbkCodec codec;
+        std::string storage;
+        failed =
+            forEachInputLine(file, path == "-" ? "标准输入" : path, rejected,
+                             [&](std::string_view raw, long long lineNumber) {
+                                 const std::string_view line = inputLineToUtf8(raw, codec, storage);
+                                 std::string_view fields[3];
+                                 const size_t count = splitFields(line, fields, 3);
+                                 if (count == 0)
+                                     return;
+                                 auto prefix = [lineNumber] { return linePrefix(lineNumber); };
+                                 if (count == 3) {
+                                     out.put(fields[0]);
+                                     out.put('\t');
+                                 }
+                                 const size_t n = locator.scales().size();
+                                 auto refuse = [&] {
+                                     for (size_t i = 0; i < n; ++i) {
+                                         if (i)
+                                             out.put('\t');
+                                         out.put("-1");
+                                     }
+                                     out.put('\n');
+                                     rejected = true;
+                                 };
+                                 if (count > 3 || count < 2) {
+                                     std::cerr << prefix() << "应为“经度 纬度”或“编号 经度 纬度”\n";
+                                     refuse();
+                                     return;
+                                 }
+                                 std::optional<Message> mL, mB;
+                                 const double L = readAngle(fields[count - 2], degrees, mL);
+                                 const double B = readAngle(fields[count - 1], degrees, mB);
+                                 if (mL || mB) {
+                                     if (mL)
+                                         printMessage(*mL, prefix());
+                                     if (mB)
+                                         printMessage(*mB, prefix());
+                                     refuse();
+                                     return;
+                                 }
+                                 const auto &sheets = locator.sheets(L, B, prefix, rejected);
+                                 for (size_t i = 0; i < n; ++i) {
+                                     if (i)
+                                         out.put('\t');
+                                     out.put(sheets[i]);
+                                 }
+                                 out.put('\n');
+                             });
+    } else if (input == Input::Lines) {
         text::GbkCodec codec;
         std::string storage;
         begin({});
@@ -377,7 +432,8 @@ int runLocate(int argc, char **argv, int first) {
         if (auto name = args.value("--lon"))
             lonColumn = formats::findColumn(header, {*name});
         else
-            lonColumn = formats::findColumn(header, {"lon", "lng", "long", "longitude", "x", "经度"});
+            lonColumn =
+                formats::findColumn(header, {"lon", "lng", "long", "longitude", "x", "经度"});
         if (auto name = args.value("--lat"))
             latColumn = formats::findColumn(header, {*name});
         else
@@ -442,10 +498,9 @@ int runLocate(int argc, char **argv, int first) {
                 r.feature = {{"type", "Feature"}, {"geometry", nullptr}};
             } else {
                 const auto &g = r.feature["geometry"];
-                if (g.is_object() && g.value("type", "") == "Point" &&
-                    g.contains("coordinates") && g["coordinates"].is_array() &&
-                    g["coordinates"].size() >= 2 && g["coordinates"][0].is_number() &&
-                    g["coordinates"][1].is_number()) {
+                if (g.is_object() && g.value("type", "") == "Point" && g.contains("coordinates") &&
+                    g["coordinates"].is_array() && g["coordinates"].size() >= 2 &&
+                    g["coordinates"][0].is_number() && g["coordinates"][1].is_number()) {
                     r.hasPoint = true;
                     r.L = g["coordinates"][0].get<double>() * 3600.0;
                     r.B = g["coordinates"][1].get<double>() * 3600.0;

@@ -44,10 +44,10 @@ const char *const kConvertHelp =
 
 int runPoint(int argc, char **argv, int first) {
     Args args;
-    if (auto done = beginCommand(argc, argv, first, "point", kPointHelp,
-                                 {"--scale-lines", "--blank-lines", "--large-scales", "--degrees",
-                                  "--window-rule"},
-                                 {"--style", "--format"}, args))
+    if (auto done = beginCommand(
+            argc, argv, first, "point", kPointHelp,
+            {"--scale-lines", "--blank-lines", "--large-scales", "--degrees", "--window-rule"},
+            {"--style", "--format"}, args))
         return *done;
     if (args.positional.size() != 2)
         return usageError("需要经度和纬度两个参数", "point");

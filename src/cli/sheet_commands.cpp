@@ -58,7 +58,8 @@ public:
             m_out.line("");
             break;
         case ListFormat::Csv:
-            m_out.line(m_wkt ? "new,old,west,south,east,north,wkt" : "new,old,west,south,east,north");
+            m_out.line(m_wkt ? "new,old,west,south,east,north,wkt"
+                             : "new,old,west,south,east,north");
             break;
         case ListFormat::GeoJson:
             m_out.line("{\"type\":\"FeatureCollection\"," + (m_crs.empty() ? "" : m_crs + ",") +
@@ -258,9 +259,9 @@ int runNeighbours(int argc, char **argv, int first) {
 
 int runRegion(int argc, char **argv, int first) {
     Args args;
-    if (auto done = beginCommand(argc, argv, first, "region", kRegionHelp,
-                                 {"--old", "--degrees", "--wkt"}, {"--scale", "--format", "-o", "--crs"},
-                                 args))
+    if (auto done =
+            beginCommand(argc, argv, first, "region", kRegionHelp, {"--old", "--degrees", "--wkt"},
+                         {"--scale", "--format", "-o", "--crs"}, args))
         return *done;
     if (args.positional.size() != 4)
         return usageError("需要左下经度、左下纬度、右上经度、右上纬度四个参数", "region");

@@ -18,9 +18,24 @@ Message fieldOver59(const char *field, std::string_view text) {
     return angleMessage(std::string("角度的") + field + "不能大于或等于 60：" + std::string(text));
 }
 
+bool blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
 std::string_view trimmed(std::string_view t) {
-    size_t b = t.find_first_not_of(" \t"), e = t.find_last_not_of(" \t");
-    return b == std::string_view::npos ? std::string_view() : t.substr(b, e - b + 1);
+    while (!t.empty() && blank(t.front()))
+        t.remove_prefix(1);
+    while (!t.empty() && blank(t.back()))
+        t.remove_suffix(1);
+    return t;
+}
+
+// The position of the first blank, TAB or colon, or npos.
+size_t separatorIn(std::string_view t) {
+    for (size_t i = 0; i < t.size(); ++i)
+        if (blank(t[i]) || t[i] == ':')
+            return i;
+    return std::string_view::npos;
 }
 
 // A leading number (digits with an optional point and fraction); its length, or 0.
@@ -47,13 +62,21 @@ size_t symbolAt(std::string_view t, std::initializer_list<std::string_view> symb
 } // namespace
 
 bool hasAngleSymbols(std::string_view text) {
-    for (std::string_view s : {"°", "′", "″", "'", "\""})
-        if (text.find(s) != std::string_view::npos)
+    // One pass: ° ′ ″ are the only non-ASCII characters looked for (any other is no angle form
+    // at all and is left to the window's reader to refuse).
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\'' || c == '"')
             return true;
-    for (size_t i = 1; i < text.size(); ++i)
-        if ((text[i] == 'd' || text[i] == 'm' || text[i] == 's' || text[i] == 'D') &&
-            text[i - 1] >= '0' && text[i - 1] <= '9')
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            for (std::string_view s : {"°", "′", "″"})
+                if (text.substr(i, s.size()) == s)
+                    return true;
+        } else if ((c == 'd' || c == 'm' || c == 's' || c == 'D') && i > 0 && text[i - 1] >= '0' &&
+                   text[i - 1] <= '9') {
             return true;
+        }
+    }
     return false;
 }
 
@@ -101,10 +124,9 @@ std::optional<double> readSymbolAngle(std::string_view text, std::optional<Messa
 std::optional<Message> minutesOrSecondsOver59(std::string_view text) {
     // Only the whole part of a field matters: 59.999 is below 60, 60.0 is not.
     auto wholePart = [](std::string_view field, long long &value) {
-        size_t b = field.find_first_not_of(" \t");
-        if (b == std::string_view::npos)
+        field = trimmed(field);
+        if (field.empty())
             return false;
-        field.remove_prefix(b);
         if (!field.empty() && (field[0] == '+' || field[0] == '-'))
             field.remove_prefix(1);
         value = 0;
@@ -117,10 +139,10 @@ std::optional<Message> minutesOrSecondsOver59(std::string_view text) {
     if (!t.empty() && t[0] == '-')
         t.remove_prefix(1);
     // Separated fields: degrees, minutes, seconds.
-    size_t a = t.find_first_of(" \t:");
+    size_t a = separatorIn(t);
     if (a != std::string_view::npos) {
         std::string_view rest = t.substr(a + 1);
-        size_t b = rest.find_first_of(" \t:");
+        size_t b = separatorIn(rest);
         if (b == std::string_view::npos)
             return std::nullopt;
         long long v;
@@ -131,7 +153,10 @@ std::optional<Message> minutesOrSecondsOver59(std::string_view text) {
         return std::nullopt;
     }
     // One number: DDD.MMSS below 360, DDDMMSS.s above.
-    size_t point = t.find('.');
+    size_t point = std::string_view::npos;
+    for (size_t i = 0; i < t.size() && point == std::string_view::npos; ++i)
+        if (t[i] == '.')
+            point = i;
     std::string_view whole = t.substr(0, point), fraction;
     if (point != std::string_view::npos)
         fraction = t.substr(point + 1);

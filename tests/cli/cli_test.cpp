@@ -517,3 +517,88 @@ TEST(CliLargeScales, TheThreeScalesOfThe2012Standard) {
     EXPECT_NE(r.err.find(none), std::string::npos);
     EXPECT_NE(r.err.find("应为12个字符长"), std::string::npos);
 }
+
+TEST(CliGis, AngleFormsAndTheEdgeRule) {
+    // 115°29′59.725″ lies 0.275″ west of the 115°30′ edge between H50E...006 and ...007 at
+    // 1:50,000 (columns of 15′ from 114°E: 5399.725″ / 900″ = 5.9997, column 6); rounded to whole
+    // seconds it is on the edge (5400″, column 7). 28°48′23.978″: 2903.978″ north of 28°N, row
+    // 24 - 4 = 20.
+    auto sheet50000 = [](const std::vector<std::string> &args) {
+        std::vector<std::string> a = {"point"};
+        a.insert(a.end(), args.begin(), args.end());
+        a.insert(a.end(), {"--format", "json"});
+        Result r = cli(a);
+        return nlohmann::json::parse(r.out)["sheets"][4]["new"].get<std::string>();
+    };
+    EXPECT_EQ(sheet50000({"115 29 59.725", "28 48 23.978"}), "H50E020006");
+    EXPECT_EQ(sheet50000({"115 29 59.725", "28 48 23.978", "--window-rule"}), "H50E020007");
+    EXPECT_EQ(sheet50000({"115°29′59.725″", "28°48′23.978″"}), "H50E020006");
+    EXPECT_EQ(sheet50000({"115d29m59.725s", "28d48m23.978s"}), "H50E020006");
+    // Decimal degrees: the worked example's point (116°12′37.251″, 24°54′41.924″).
+    EXPECT_EQ(sheet50000({"116.2103475", "24.9116456", "--degrees"}), "G50E019009");
+    EXPECT_EQ(sheet50000({"116.2103475d", "24.9116456°"}), "G50E019009");
+    // Without --degrees a plain number is the window's DDD.MMSS: 116.5 is 116°50′.
+    EXPECT_EQ(sheet50000({"116.5", "24.25"}), sheet50000({"116 50 00", "24 25 00"}));
+    EXPECT_EQ(sheet50000({"116.5d", "24.25d"}), sheet50000({"116 30 00", "24 15 00"}));
+
+    Result r = cli({"point", "116.75", "24.25"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("角度的分不能大于或等于 60：116.75"), std::string::npos) << r.err;
+    r = cli({"locate", "--scale", "50000"}, "116:12:60 24:54:41.924\n116:12:37.251 24:54:41.924\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "-1\nG50E019009\n");
+    EXPECT_NE(r.err.find("第 1 行：提示: 角度的秒不能大于或等于 60"), std::string::npos) << r.err;
+}
+
+TEST(CliGis, LocateReadsAndWritesCsvAndGeoJson) {
+    // Record 3 is the edge point of the test above in decimal degrees: at 1:10,000 (225″ x 150″,
+    // 96 a side) 5399.725″ / 225″ = 23.999, column 24; 2903.978″ / 150″ = 19.36, row 96 - 19 = 77.
+    TempDir dir;
+    writeBytes(dir.file("p.csv"), "id,\"place, name\",X,Y\r\n"
+                                  "1,\"Wuyi, \"\"Fujian\"\"\",116.2103475,24.9116456\r\n"
+                                  "2,nowhere,abc,24\r\n"
+                                  "3,edge,115.499923611,28.806660556\r\n");
+    Result r = cli({"locate", "--scale", "50000,10000", "--format", "csv", dir.file("p.csv")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "id,\"place, name\",X,Y,sheet_50000,sheet_10000\n"
+                     "1,\"Wuyi, \"\"Fujian\"\"\",116.2103475,24.9116456,G50E019009,G50G075036\n"
+                     "2,nowhere,abc,24,,\n"
+                     "3,edge,115.499923611,28.806660556,H50E020006,H50G077024\n");
+    EXPECT_NE(r.err.find("第 3 行："), std::string::npos) << r.err;
+
+    r = cli({"locate", "--scale", "50000", "--format", "geojson", "--crs", "EPSG:4490",
+             dir.file("p.csv")});
+    auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["crs"]["properties"]["name"], "urn:ogc:def:crs:EPSG::4490");
+    ASSERT_EQ(j["features"].size(), 3u);
+    EXPECT_EQ(j["features"][0]["properties"]["place, name"], "Wuyi, \"Fujian\"");
+    EXPECT_EQ(j["features"][0]["properties"]["sheet_50000"], "G50E019009");
+    EXPECT_TRUE(j["features"][1]["geometry"].is_null());
+    EXPECT_TRUE(j["features"][1]["properties"]["sheet_50000"].is_null());
+
+    writeBytes(dir.file("p.geojson"),
+               "{\"type\":\"FeatureCollection\",\"features\":[{\"type\":\"Feature\","
+               "\"properties\":{\"n\":1},\"geometry\":{\"type\":\"Point\",\"coordinates\":"
+               "[116.2103475,24.9116456]}},{\"type\":\"Feature\",\"properties\":{\"n\":2},"
+               "\"geometry\":{\"type\":\"LineString\",\"coordinates\":[[1,2],[3,4]]}}]}");
+    r = cli({"locate", "--scale", "all", "--format", "geojson", dir.file("p.geojson")});
+    EXPECT_EQ(r.code, 1);
+    j = nlohmann::json::parse(r.out);
+    EXPECT_FALSE(j.contains("crs"));
+    EXPECT_EQ(j["features"][0]["properties"]["n"], 1);
+    EXPECT_EQ(j["features"][0]["properties"]["sheet_5000"], "G50H149071");
+    EXPECT_EQ(j["features"][0]["properties"]["sheet_1000000"], "G50A001001");
+    EXPECT_TRUE(j["features"][1]["properties"]["sheet_5000"].is_null());
+    EXPECT_NE(r.err.find("第 2 个要素"), std::string::npos);
+
+    // Lines with IDs at two scales: one TAB-separated column a scale.
+    r = cli({"locate", "--scale", "1000000,5000"}, "A 116:12:37.251 24:54:41.924\n");
+    EXPECT_EQ(r.out, "A\tG50A001001\tG50H149071\n");
+    // Options that need another format are refused.
+    EXPECT_EQ(cli({"locate", "--scale", "50000", "--crs", "EPSG:4490"}).code, 2);
+    EXPECT_EQ(cli({"region", "116", "39", "117", "40", "--scale", "100000", "--wkt"}).code, 2);
+    EXPECT_EQ(cli({"region", "116", "39", "117", "40", "--scale", "100000", "--format", "geojson",
+                   "--crs", "EPSG:3857"})
+                  .code,
+              2);
+}

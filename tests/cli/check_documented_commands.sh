@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Every gridvane-cli command line written in the README and in the user guide runs, in a copy of
+# examples/, and ends with exit status 0: none can rot unnoticed.
+#   check_documented_commands.sh <folder of gridvane-cli> <source folder>
+set -euo pipefail
+bin=$1
+src=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$src/examples/." "$work/"
+export PATH="$bin:$PATH"
+
+commands=$(
+    {
+        # The README's indented command lines.
+        grep -E '^    (gridvane-cli |printf .*\| gridvane-cli )' "$src/README.md" | sed 's/^    //' || true
+        # The user guide's <pre> blocks.
+        for page in "$src"/docs/help/*.html; do
+            sed -n '/<pre>/,/<\/pre>/p' "$page" | grep -E '^(gridvane-cli |printf .*\| gridvane-cli )' || true
+        done
+    } | sed 's/&quot;/"/g; s/&lt;/</g; s/&gt;/>/g; s/&amp;/\&/g'
+)
+status=0
+count=0
+while IFS= read -r command; do
+    [[ -z $command ]] && continue
+    count=$((count + 1))
+    if ! (cd "$work" && bash -c "$command" >/dev/null 2>"$work/.err"); then
+        echo "fails: $command" >&2
+        sed 's/^/  /' "$work/.err" >&2
+        status=1
+    fi
+done <<<"$commands"
+[[ $count -gt 0 ]] || { echo "no documented command found" >&2; exit 1; }
+[[ $status == 0 ]] && echo "$count documented command lines run"
+exit $status
