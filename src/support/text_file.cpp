@@ -444,8 +444,17 @@ bool TextReader::nextRaw(std::string &line, std::string &raw, bool &decoded) {
         return false;
     }
     decoded = true;
-    if (m_encoding == Encoding::Utf8 || utf8::isAscii(raw)) {
+    if (utf8::isAscii(raw)) {
         line = raw;
+        return true;
+    }
+    if (m_encoding == Encoding::Utf8) {
+        // A file marked UTF-8 may still hold a damaged line: it is not passed on as text.
+        decoded = utf8::isValid(raw);
+        if (decoded)
+            line = raw;
+        else
+            line.clear();
         return true;
     }
     if (!m_codec.fromGbk(raw, line)) {
@@ -462,7 +471,9 @@ bool TextReader::next(std::string &line) {
         return false;
     if (!decoded) {
         m_error = IoError{2001, "第" + std::to_string(m_lines.lineNumber()) +
-                                    "行含有不是 GBK 编码的字节：" + m_path};
+                                    (m_encoding == Encoding::Utf8 ? "行含有不是 UTF-8 编码的字节："
+                                                                  : "行含有不是 GBK 编码的字节：") +
+                                    m_path};
         return false;
     }
     return true;

@@ -178,3 +178,14 @@ TEST(TextFile, AFailedWriteLeavesTheOldFile) {
     EXPECT_EQ(entries, 1);
     EXPECT_NE(access((dir.file("keep.txt") + ".tmp" + std::to_string(getpid())).c_str(), F_OK), 0);
 }
+
+TEST(TextFile, AFileMarkedUtf8WithADamagedLineReportsIt) {
+    // Found by the text decoder's fuzzer: the mark said UTF-8, the bytes after it were not.
+    TempDir dir;
+    writeBytes(dir.file("d.txt"), "\xEF\xBB\xBFK49\n\xBF\xBF\x8F\nK50\n");
+    std::optional<IoError> err;
+    EXPECT_EQ(readAll(dir.file("d.txt"), &err), (std::vector<std::string>{"K49"}));
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->number, 2001);
+    EXPECT_NE(err->description.find("第2行含有不是 UTF-8 编码的字节"), std::string::npos);
+}
