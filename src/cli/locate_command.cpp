@@ -343,69 +343,74 @@ int runLocate(int argc, char **argv, int first) {
         r.B = B;
     };
 
+    auto readFailed = [&path](int err) {
+        auto e = text::ioErrorFromErrno(err, path);
+        std::cerr << "发生" << e.number << "号错误！（" << e.description << "）\n";
+        return static_cast<int>(kUsage);
+    };
+    // A line of lines input: decoded (GBK or UTF-8), split into at most ID, LON, LAT.
+    text::GbkCodec codec;
+    std::string storage;
+    auto lineFields = [&](std::string_view raw, std::string_view fields[3]) {
+        return splitFields(inputLineToUtf8(raw, codec, storage), fields, 3);
+    };
     std::optional<int> failed;
     if (input == Input::Lines && output == Output::Text) {
         // The plain stream, in bulk: no record kept, messages named only when there are any.
-        text::GbkCodec codec;
-        std::string storage;
-        failed =
-            forEachInputLine(file, path == "-" ? "标准输入" : path, rejected,
-                             [&](std::string_view raw, long long lineNumber) {
-                                 const std::string_view line = inputLineToUtf8(raw, codec, storage);
-                                 std::string_view fields[3];
-                                 const size_t count = splitFields(line, fields, 3);
-                                 if (count == 0)
-                                     return;
-                                 auto prefix = [lineNumber] { return linePrefix(lineNumber); };
-                                 if (count == 3) {
-                                     out.put(fields[0]);
-                                     out.put('\t');
-                                 }
-                                 const size_t n = locator.scales().size();
-                                 auto refuse = [&] {
-                                     for (size_t i = 0; i < n; ++i) {
-                                         if (i)
-                                             out.put('\t');
-                                         out.put("-1");
-                                     }
-                                     out.put('\n');
-                                     rejected = true;
-                                 };
-                                 if (count > 3 || count < 2) {
-                                     std::cerr << prefix() << "应为“经度 纬度”或“编号 经度 纬度”\n";
-                                     refuse();
-                                     return;
-                                 }
-                                 std::optional<Message> mL, mB;
-                                 const double L = readAngle(fields[count - 2], degrees, mL);
-                                 const double B = readAngle(fields[count - 1], degrees, mB);
-                                 if (mL || mB) {
-                                     if (mL)
-                                         printMessage(*mL, prefix());
-                                     if (mB)
-                                         printMessage(*mB, prefix());
-                                     refuse();
-                                     return;
-                                 }
-                                 const auto &sheets = locator.sheets(L, B, prefix, rejected);
-                                 for (size_t i = 0; i < n; ++i) {
-                                     if (i)
-                                         out.put('\t');
-                                     out.put(sheets[i]);
-                                 }
-                                 out.put('\n');
-                             });
+        failed = forEachInputLine(file, path == "-" ? "标准输入" : path, rejected,
+                                  [&](std::string_view raw, long long lineNumber) {
+                                      std::string_view fields[3];
+                                      const size_t count = lineFields(raw, fields);
+                                      if (count == 0)
+                                          return;
+                                      auto prefix = [lineNumber] { return linePrefix(lineNumber); };
+                                      if (count == 3) {
+                                          out.put(fields[0]);
+                                          out.put('\t');
+                                      }
+                                      const size_t n = locator.scales().size();
+                                      auto refuse = [&] {
+                                          for (size_t i = 0; i < n; ++i) {
+                                              if (i)
+                                                  out.put('\t');
+                                              out.put("-1");
+                                          }
+                                          out.put('\n');
+                                          rejected = true;
+                                      };
+                                      if (count > 3 || count < 2) {
+                                          std::cerr << prefix()
+                                                    << "应为“经度 纬度”或“编号 经度 纬度”\n";
+                                          refuse();
+                                          return;
+                                      }
+                                      std::optional<Message> mL, mB;
+                                      const double L = readAngle(fields[count - 2], degrees, mL);
+                                      const double B = readAngle(fields[count - 1], degrees, mB);
+                                      if (mL || mB) {
+                                          if (mL)
+                                              printMessage(*mL, prefix());
+                                          if (mB)
+                                              printMessage(*mB, prefix());
+                                          refuse();
+                                          return;
+                                      }
+                                      const auto &sheets = locator.sheets(L, B, prefix, rejected);
+                                      for (size_t i = 0; i < n; ++i) {
+                                          if (i)
+                                              out.put('\t');
+                                          out.put(sheets[i]);
+                                      }
+                                      out.put('\n');
+                                  });
     } else if (input == Input::Lines) {
-        text::GbkCodec codec;
-        std::string storage;
         begin({});
         Record r;
         failed = forEachInputLine(
             file, path == "-" ? "标准输入" : path, rejected,
             [&](std::string_view raw, long long lineNumber) {
-                const std::string_view line = inputLineToUtf8(raw, codec, storage);
                 std::string_view fields[3];
-                const size_t count = splitFields(line, fields, 3);
+                const size_t count = lineFields(raw, fields);
                 if (count == 0)
                     return;
                 const std::string prefix = linePrefix(lineNumber);
@@ -479,11 +484,8 @@ int runLocate(int argc, char **argv, int first) {
             std::cerr << linePrefix(reader.lineNumber()) << "记录太长\n";
             return kUsage;
         }
-        if (reader.error()) {
-            auto e = text::ioErrorFromErrno(reader.error(), path);
-            std::cerr << "发生" << e.number << "号错误！（" << e.description << "）\n";
-            return kUsage;
-        }
+        if (reader.error())
+            return readFailed(reader.error());
     } else {
         formats::FeatureReader reader(file);
         begin({});
@@ -514,11 +516,8 @@ int runLocate(int argc, char **argv, int first) {
             std::cerr << "不是点的 FeatureCollection：" << path << '\n';
             return kUsage;
         }
-        if (reader.error()) {
-            auto e = text::ioErrorFromErrno(reader.error(), path);
-            std::cerr << "发生" << e.number << "号错误！（" << e.description << "）\n";
-            return kUsage;
-        }
+        if (reader.error())
+            return readFailed(reader.error());
     }
     if (failed)
         return *failed;

@@ -3,40 +3,17 @@
 #include "support/legacy_numbers.h"
 #include "support/text_file.h"
 
-#include <cerrno>
-#include <unistd.h>
-
 namespace gridvane::formats {
-
-int CsvReader::get() {
-    if (m_pos == m_end) {
-        ssize_t n;
-        do
-            n = ::read(::fileno(m_file), m_buf, sizeof m_buf);
-        while (n < 0 && errno == EINTR);
-        if (n < 0)
-            m_error = errno;
-        if (n <= 0)
-            return -1;
-        m_pos = 0;
-        m_end = static_cast<size_t>(n);
-    }
-    return static_cast<unsigned char>(m_buf[m_pos++]);
-}
 
 bool CsvReader::next(std::vector<std::string> &fields) {
     fields.clear();
-    if (m_error)
+    if (error())
         return false;
     if (!m_started) {
         m_started = true;
         // A UTF-8 byte-order mark before the header is not part of it.
-        if (get() >= 0) {
-            --m_pos;
-            if (m_end - m_pos >= 3 && m_buf[m_pos] == '\xEF' && m_buf[m_pos + 1] == '\xBB' &&
-                m_buf[m_pos + 2] == '\xBF')
-                m_pos += 3;
-        }
+        if (const char *p = m_in.peek(3); p && p[0] == '\xEF' && p[1] == '\xBB' && p[2] == '\xBF')
+            m_in.skip(3);
     }
     int c = get();
     if (c < 0)

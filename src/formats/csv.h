@@ -4,6 +4,8 @@
 // memory bounded by the longest record.
 #pragma once
 
+#include "support/byte_stream.h"
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -14,24 +16,21 @@ namespace gridvane::formats {
 
 class CsvReader {
 public:
-    CsvReader(std::FILE *file, char delimiter) : m_file(file), m_delimiter(delimiter) {}
+    CsvReader(std::FILE *file, char delimiter) : m_in(file), m_delimiter(delimiter) {}
     // The next record's fields. False at the end, or on a read failure (error() set) or a record
     // longer than the longest line a text file may have (tooLong()).
     bool next(std::vector<std::string> &fields);
     // The number of the line the last record started on (1 for the first).
     long long lineNumber() const { return m_recordLine; }
-    int error() const { return m_error; }
+    int error() const { return m_in.error(); }
     bool tooLong() const { return m_tooLong; }
 
 private:
-    int get();
-    std::FILE *m_file;
+    int get() { return m_in.get(); }
+    ByteStream m_in;
     char m_delimiter;
-    char m_buf[1 << 16];
-    size_t m_pos = 0, m_end = 0;
     bool m_started = false;
     long long m_line = 1, m_recordLine = 0;
-    int m_error = 0;
     bool m_tooLong = false;
 };
 

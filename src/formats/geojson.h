@@ -3,6 +3,8 @@
 // and QGIS read the datum from.
 #pragma once
 
+#include "support/byte_stream.h"
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -13,21 +15,18 @@ namespace gridvane::formats {
 // the top-level "features" array.
 class FeatureReader {
 public:
-    explicit FeatureReader(std::FILE *file) : m_file(file) {}
+    explicit FeatureReader(std::FILE *file) : m_in(file) {}
     // The next feature's JSON text. False at the end, on a read failure (error()), on a feature
     // longer than the longest line a text file may have, or on text that is no FeatureCollection
     // (malformed() set).
     bool next(std::string &feature);
-    int error() const { return m_error; }
+    int error() const { return m_in.error(); }
     bool malformed() const { return m_malformed; }
     long long count() const { return m_count; }
 
 private:
-    int get();
-    std::FILE *m_file;
-    char m_buf[1 << 16];
-    size_t m_pos = 0, m_end = 0;
-    int m_error = 0;
+    int get() { return m_in.get(); }
+    ByteStream m_in;
     bool m_malformed = false;
     bool m_inFeatures = false;
     bool m_done = false;

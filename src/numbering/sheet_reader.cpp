@@ -305,6 +305,19 @@ char32_t asciiOfFullWidth(char32_t c) {
     return 0;
 }
 
+// The characters of a typed number without blanks, TABs, line breaks and ideographic spaces,
+// the full-width forms sheet numbers use turned into ASCII.
+std::u32string cleanedCharacters(const std::string &text) {
+    std::u32string t;
+    for (char32_t c : utf8::decode(text)) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0x3000)
+            continue;
+        char32_t a = asciiOfFullWidth(c);
+        t.push_back(a != 0 ? a : c);
+    }
+    return t;
+}
+
 } // namespace
 
 std::optional<Message> readSheetNumber(std::string &text, SheetFields &fields) {
@@ -324,13 +337,7 @@ std::optional<Message> readSheetNumber(std::string &text, SheetFields &fields) {
         return msg;
     }
 
-    std::u32string t;
-    for (char32_t c : utf8::decode(text)) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0x3000)
-            continue;
-        char32_t a = asciiOfFullWidth(c);
-        t.push_back(a != 0 ? a : c);
-    }
+    std::u32string t = cleanedCharacters(text);
     auto msg = readCleaned(t, fields);
     text = utf8::encode(t);
     return msg;
@@ -341,14 +348,7 @@ namespace {
 bool cleanText(std::string &text) {
     if (text.find_first_not_of(' ') == std::string::npos)
         return false;
-    std::u32string t;
-    for (char32_t c : utf8::decode(text)) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0x3000)
-            continue;
-        char32_t a = asciiOfFullWidth(c);
-        t.push_back(a != 0 ? a : c);
-    }
-    text = utf8::encode(t);
+    text = utf8::encode(cleanedCharacters(text));
     return true;
 }
 
