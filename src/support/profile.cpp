@@ -65,10 +65,24 @@ struct Line {
     bool readable = true;
 };
 
-bool readLines(const std::string &path, std::vector<Line> &lines) {
+// Whether a file rewritten keeps lines that are not text read as UTF-8: it is written back as
+// UTF-8 then, so that those lines and the new ones are read as before.
+bool keepsUtf8(const std::vector<Line> &lines, text::Encoding encoding) {
+    if (encoding != text::Encoding::Utf8)
+        return false;
+    for (const Line &l : lines)
+        if (!l.readable)
+            return true;
+    return false;
+}
+
+bool readLines(const std::string &path, std::vector<Line> &lines,
+               text::Encoding *encoding = nullptr) {
     text::TextReader r;
     if (r.open(path))
         return false;
+    if (encoding)
+        *encoding = r.encoding();
     Line l;
     while (r.nextRaw(l.text, l.raw, l.readable)) {
         if (l.readable)
@@ -78,13 +92,16 @@ bool readLines(const std::string &path, std::vector<Line> &lines) {
     return !r.error();
 }
 
-bool writeLines(const std::string &path, const std::vector<Line> &lines) {
+bool writeLines(const std::string &path, const std::vector<Line> &lines,
+                text::Encoding encoding = text::Encoding::Gbk) {
     // A file the user made read-only stays as it is.
     if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
         return false;
     text::TextWriter w;
     if (w.open(path))
         return false;
+    if (keepsUtf8(lines, encoding))
+        w.useUtf8();
     for (const Line &l : lines) {
         if (l.readable)
             w.writeLine(l.text);
@@ -173,8 +190,9 @@ bool replaceFile(const std::string &path, const std::string &content) {
 bool writeString(const std::string &path, const std::string &section, const std::string &key,
                  const std::string &value) {
     std::vector<Line> lines;
+    text::Encoding encoding = text::Encoding::Gbk;
     bool exists = access(path.c_str(), F_OK) == 0;
-    if (exists && !readLines(path, lines))
+    if (exists && !readLines(path, lines, &encoding))
         return false; // unreadable: never replace what we could not read
     const std::string entry = oneLine(key) + "=" + oneLine(value);
     auto sectionAt = [&](size_t i) {
@@ -212,7 +230,7 @@ bool writeString(const std::string &path, const std::string &section, const std:
         if (!replaced)
             lines.insert(lines.begin() + static_cast<long>(lastKey) + 1, entryLine);
     }
-    return writeLines(path, lines);
+    return writeLines(path, lines, encoding);
 }
 
 std::optional<Message> AccessIniKey(const std::string &programDir, const std::string &fileName,
@@ -229,11 +247,13 @@ std::optional<Message> AccessIniKey(const std::string &programDir, const std::st
         return error("文件没有找到！");
     // Lines that cannot be decoded are passed over in reading and kept as they are in writing.
     std::vector<Line> lines;
+    text::Encoding encoding = text::Encoding::Gbk;
     {
         text::TextReader r;
         if (auto err = r.open(path))
             return error("发生" + legacy::numberText(err->number) + "号错误！（" +
                          err->description + "）");
+        encoding = r.encoding();
         Line l;
         while (r.nextRaw(l.text, l.raw, l.readable)) {
             if (l.readable)
@@ -283,7 +303,7 @@ std::optional<Message> AccessIniKey(const std::string &programDir, const std::st
             inSection = true;
         }
     }
-    if (!writeLines(path, lines))
+    if (!writeLines(path, lines, encoding))
         return error("发生 75号错误！（路径/文件访问错误：" + path + "）");
     return std::nullopt;
 }

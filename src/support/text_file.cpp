@@ -488,6 +488,7 @@ std::optional<IoError> TextWriter::open(const std::string &path,
                                         durable::ReplacingFile::Sync sync) {
     m_path = path;
     m_error.reset();
+    m_utf8 = false;
     m_buffer.discard();
     m_buffer.attach(-1);
     if (int err = m_out.open(path, sync))
@@ -509,10 +510,16 @@ void TextWriter::noteWriteError() {
         m_error = ioErrorFromErrno(m_buffer.error(), m_path);
 }
 
+void TextWriter::useUtf8() {
+    if (m_file && !m_utf8)
+        m_buffer.put("\xEF\xBB\xBF");
+    m_utf8 = true;
+}
+
 void TextWriter::write(std::string_view utf8) {
     if (!m_file)
         return;
-    if (utf8::isAscii(utf8)) {
+    if (m_utf8 || utf8::isAscii(utf8)) {
         m_buffer.put(utf8);
     } else {
         m_codec.toGbk(utf8, m_encoded);

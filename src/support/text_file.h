@@ -173,6 +173,8 @@ public:
     const std::optional<IoError> &error() const { return m_error; }
     // The file's size in bytes.
     size_t size() const { return m_size; }
+    // How the file is read.
+    Encoding encoding() const { return m_encoding; }
 
 private:
     std::FILE *m_file = nullptr;
@@ -201,6 +203,10 @@ public:
     void writeLine(std::string_view utf8);
     // Writes text whose line breaks are already CR LF.
     void write(std::string_view utf8);
+    // From now on text is written as UTF-8, after a byte-order mark that says so: for rewriting
+    // a file that was UTF-8 and keeps lines that are not text, which must stay readable as
+    // they were.
+    void useUtf8();
     // Writes bytes as they are (a line kept from a file that could not be decoded).
     void writeBytes(std::string_view bytes);
     std::optional<IoError> close();
@@ -216,6 +222,7 @@ private:
     std::string m_path;
     OutputBuffer m_buffer;
     std::string m_encoded;
+    bool m_utf8 = false;
     std::optional<IoError> m_error;
     GbkCodec m_codec;
 };

@@ -138,3 +138,16 @@ TEST(AccessIniKey, WriteModeAndOtherModes) {
     ASSERT_TRUE(msg);
     EXPECT_EQ(msg->text, "变量FileAttrib= 2错误！");
 }
+
+TEST(Profile, AUtf8FileWithADamagedLineStaysUtf8) {
+    // Found by the profile functions' fuzzer: rewritten in GB18030, the kept line and the new
+    // value would have been read in another encoding afterwards.
+    TempDir dir;
+    const std::string f = dir.file("u.ini");
+    writeBytes(f, "\xEF\xBB\xBF[PointMap]\n\xFF\xFE\n经度L=1\n");
+    ASSERT_TRUE(profile::writeString(f, "PointMap", "经度L", "经度 116"));
+    EXPECT_EQ(profile::readString(f, "PointMap", "经度L"), "经度 116");
+    const std::string bytes = readBytes(f);
+    EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_NE(bytes.find("\xFF\xFE\r\n"), std::string::npos);
+}
