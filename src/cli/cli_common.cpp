@@ -12,6 +12,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <deque>
+#include <future>
 #include <iostream>
 #include <unistd.h>
 
@@ -65,12 +67,13 @@ std::optional<std::string> parseArgs(int argc, char **argv, int first,
     return std::nullopt;
 }
 
+std::string messageLine(const Message &msg, const std::string &prefix) {
+    const std::string text = text::toLf(msg.text);
+    return prefix + (msg.title.empty() ? text : msg.title + ": " + text) + '\n';
+}
+
 void printMessage(const Message &msg, const std::string &prefix) {
-    std::string text = text::toLf(msg.text);
-    if (msg.title.empty())
-        std::cerr << prefix << text << '\n';
-    else
-        std::cerr << prefix << msg.title << ": " << text << '\n';
+    std::cerr << messageLine(msg, prefix);
 }
 
 int usageError(const std::string &text, const std::string &command) {
@@ -232,6 +235,86 @@ forEachInputLine(std::FILE *file, const std::string &name, bool &rejected,
         }
         onLine(raw, input.lineNumber());
     }
+    return std::nullopt;
+}
+
+std::optional<int> forEachInputBlock(std::FILE *file, const std::string &name, bool &rejected,
+                                     const BlockLineWork &onLine) {
+    struct Result {
+        std::string out, err;
+        bool rejected = false;
+    };
+    OutputBuffer &out = standardOutput();
+    std::deque<std::future<Result>> pending;
+    auto writeOne = [&] {
+        Result r = pending.front().get();
+        pending.pop_front();
+        if (!r.err.empty())
+            std::cerr << r.err;
+        out.put(r.out);
+        rejected = rejected || r.rejected;
+    };
+    auto work = [&onLine](std::string lines, long long first) {
+        Result r;
+        size_t pos = 0;
+        for (long long n = first; pos < lines.size(); ++n) {
+            const size_t end = lines.find('\n', pos);
+            if (!onLine(std::string_view(lines).substr(pos, end - pos), n, r.out, r.err))
+                r.rejected = true;
+            pos = end + 1;
+        }
+        return r;
+    };
+    // Two blocks at most are formed while the earlier ones are written.
+    constexpr size_t kBlockBytes = size_t(1) << 18;
+    std::string block;
+    long long blockFirst = 0;
+    auto dispatch = [&] {
+        if (block.empty())
+            return;
+        pending.push_back(std::async(std::launch::async, work, std::move(block), blockFirst));
+        block.clear();
+        while (pending.size() > 2)
+            writeOne();
+    };
+    auto drain = [&] {
+        dispatch();
+        while (!pending.empty())
+            writeOne();
+        out.flush();
+    };
+    LineInput input(file);
+    input.setBeforeWait(drain);
+    input.dropByteOrderMark();
+    std::string_view raw;
+    for (LineInput::Result got; (got = input.next(raw)) != LineInput::Result::End;) {
+        if (got == LineInput::Result::Error) {
+            drain();
+            auto e = text::ioErrorFromErrno(input.error(), name);
+            std::cerr << "发生" << legacy::numberText(e.number) << "号错误！（" << e.description
+                      << "）\n";
+            return kUsage;
+        }
+        if (out.error() != 0)
+            break;
+        if (got == LineInput::Result::TooLong) {
+            dispatch();
+            std::promise<Result> refused;
+            refused.set_value(Result{"-1\n",
+                                     linePrefix(input.lineNumber()) + "行太长（超过 " +
+                                         std::to_string(text::kLongestLine) + " 字节）\n",
+                                     true});
+            pending.push_back(refused.get_future());
+            continue;
+        }
+        if (block.empty())
+            blockFirst = input.lineNumber();
+        block.append(raw);
+        block.push_back('\n');
+        if (block.size() >= kBlockBytes)
+            dispatch();
+    }
+    drain();
     return std::nullopt;
 }
 

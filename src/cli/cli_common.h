@@ -38,6 +38,8 @@ std::optional<std::string> parseArgs(int argc, char **argv, int first,
 // Writes a message as the window would show it: "title: text", or just the text when the
 // message has no title of its own; CR LF becomes LF. `prefix` goes in front (a line number).
 void printMessage(const Message &msg, const std::string &prefix = "");
+// The same line as text, for output gathered before it is written.
+std::string messageLine(const Message &msg, const std::string &prefix = "");
 
 // True when --help or -h stands among the arguments.
 bool wantsHelp(int argc, char **argv, int first);
@@ -100,6 +102,15 @@ std::string linePrefix(long long lineNumber);
 std::optional<int>
 forEachInputLine(std::FILE *file, const std::string &name, bool &rejected,
                  const std::function<void(std::string_view line, long long lineNumber)> &onLine);
+
+// Like forEachInputLine, for work worth two cores: lines are gathered in blocks, each block's
+// output and messages formed by `onLine` on a thread of its own while the next is read, and
+// written in input order. `onLine` appends to `out` and `err` and returns false for a rejected
+// line; it must change nothing it shares with other calls.
+using BlockLineWork = std::function<bool(std::string_view line, long long lineNumber,
+                                         std::string &out, std::string &err)>;
+std::optional<int> forEachInputBlock(std::FILE *file, const std::string &name, bool &rejected,
+                                     const BlockLineWork &onLine);
 
 // Reports a failed write to standard output and gives the exit code for it (kUsage); nothing
 // when everything written so far has gone out.

@@ -155,63 +155,58 @@ int runProject(int argc, char **argv, int first) {
     };
 
     if (args.positional.size() == 1 && args.positional[0] == "-") {
-        OutputBuffer &out = standardOutput();
-        bool rejected = false;
-        // Full precision in the shortest form that reads back as the same double.
-        auto putNumber = [&out](double v) {
-            char buf[32];
-            auto r = std::to_chars(buf, buf + sizeof buf, v);
-            out.put(std::string_view(buf, static_cast<size_t>(r.ptr - buf)));
-        };
-        auto failed = forEachInputLine(
-            stdin, "标准输入", rejected, [&](std::string_view raw, long long lineNumber) {
-                std::string_view fields[3];
-                const size_t count = splitFields(raw, fields, 3);
-                if (count == 0)
-                    return;
-                double u = 0, v = 0;
-                bool ok = count == 2;
-                if (!ok) {
-                    std::cerr << linePrefix(lineNumber)
-                              << (inverse ? "应为“X Y”" : "应为“经度 纬度”") << '\n';
-                } else if (inverse) {
-                    auto a = legacy::parseDecimal(fields[0]), b = legacy::parseDecimal(fields[1]);
-                    ok = a && b;
-                    if (ok) {
-                        u = *a;
-                        v = *b;
-                    } else {
-                        std::cerr << linePrefix(lineNumber) << "X、Y 应为数字\n";
-                    }
+        // One line's result, or "-1" and the message why not.
+        auto projectLine = [&](std::string_view raw, long long lineNumber, std::string &out,
+                               std::string &err) {
+            std::string_view fields[3];
+            const size_t count = splitFields(raw, fields, 3);
+            if (count == 0)
+                return true;
+            double u = 0, v = 0;
+            bool ok = count == 2;
+            if (!ok) {
+                err += linePrefix(lineNumber) + (inverse ? "应为“X Y”" : "应为“经度 纬度”") + '\n';
+            } else if (inverse) {
+                auto a = legacy::parseDecimal(fields[0]), b = legacy::parseDecimal(fields[1]);
+                ok = a && b;
+                if (ok) {
+                    u = *a;
+                    v = *b;
                 } else {
-                    std::optional<Message> m1, m2;
-                    u = readAngle(fields[0], degrees, m1);
-                    v = readAngle(fields[1], degrees, m2);
-                    if (m1)
-                        printMessage(*m1, linePrefix(lineNumber));
-                    if (m2)
-                        printMessage(*m2, linePrefix(lineNumber));
-                    ok = !m1 && !m2;
+                    err += linePrefix(lineNumber) + "X、Y 应为数字\n";
                 }
-                if (!ok) {
-                    rejected = true;
-                    out.put("-1\n");
-                    return;
-                }
-                double r1, r2, g, cm;
-                compute(u, v, r1, r2, g, cm);
-                if (inverse && degrees) {
-                    r1 /= 3600.0;
-                    r2 /= 3600.0;
-                }
-                putNumber(r1);
-                out.put(' ');
-                putNumber(r2);
-                out.put(' ');
-                putNumber(g);
-                out.put('\n');
-            });
-        if (failed)
+            } else {
+                std::optional<Message> m1, m2;
+                u = readAngle(fields[0], degrees, m1);
+                v = readAngle(fields[1], degrees, m2);
+                if (m1)
+                    err += messageLine(*m1, linePrefix(lineNumber));
+                if (m2)
+                    err += messageLine(*m2, linePrefix(lineNumber));
+                ok = !m1 && !m2;
+            }
+            if (!ok) {
+                out += "-1\n";
+                return false;
+            }
+            double r1, r2, g, cm;
+            compute(u, v, r1, r2, g, cm);
+            if (inverse && degrees) {
+                r1 /= 3600.0;
+                r2 /= 3600.0;
+            }
+            // Full precision in the shortest form that reads back as the same double.
+            char buf[32];
+            const double values[3] = {r1, r2, g};
+            for (int i = 0; i < 3; ++i) {
+                auto r = std::to_chars(buf, buf + sizeof buf, values[i]);
+                out.append(buf, static_cast<size_t>(r.ptr - buf));
+                out.push_back(i < 2 ? ' ' : '\n');
+            }
+            return true;
+        };
+        bool rejected = false;
+        if (auto failed = forEachInputBlock(stdin, "标准输入", rejected, projectLine))
             return *failed;
         return rejected ? kRejected : kOk;
     }
