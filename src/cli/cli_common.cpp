@@ -209,6 +209,23 @@ std::string linePrefix(long long lineNumber) {
     return "第 " + std::to_string(lineNumber) + " 行：";
 }
 
+namespace {
+std::string failure(const text::IoError &e) {
+    return "发生" + legacy::numberText(e.number) + "号错误！（" + e.description + "）";
+}
+
+std::string failure(int err, const std::string &name) {
+    return failure(text::ioErrorFromErrno(err == 0 ? EIO : err, name));
+}
+
+// A line past the longest the reader holds is refused on its own: the
+// message names it and the output keeps its place with -1.
+std::string tooLongText(long long lineNumber) {
+    return linePrefix(lineNumber) + "行太长（超过 " + std::to_string(text::kLongestLine) +
+           " 字节）\n";
+}
+} // namespace
+
 std::optional<int>
 forEachInputLine(std::FILE *file, const std::string &name, bool &rejected,
                  const std::function<void(std::string_view line, long long lineNumber)> &onLine) {
@@ -219,16 +236,13 @@ forEachInputLine(std::FILE *file, const std::string &name, bool &rejected,
     std::string_view raw;
     for (LineInput::Result got; (got = input.next(raw)) != LineInput::Result::End;) {
         if (got == LineInput::Result::Error) {
-            auto e = text::ioErrorFromErrno(input.error(), name);
-            std::cerr << "发生" << legacy::numberText(e.number) << "号错误！（" << e.description
-                      << "）\n";
+            std::cerr << failure(input.error(), name) << '\n';
             return kUsage;
         }
         if (out.error() != 0)
             break;
         if (got == LineInput::Result::TooLong) {
-            std::cerr << linePrefix(input.lineNumber()) << "行太长（超过 " << text::kLongestLine
-                      << " 字节）\n";
+            std::cerr << tooLongText(input.lineNumber());
             out.put("-1\n");
             rejected = true;
             continue;
@@ -290,9 +304,7 @@ std::optional<int> forEachInputBlock(std::FILE *file, const std::string &name, b
     for (LineInput::Result got; (got = input.next(raw)) != LineInput::Result::End;) {
         if (got == LineInput::Result::Error) {
             drain();
-            auto e = text::ioErrorFromErrno(input.error(), name);
-            std::cerr << "发生" << legacy::numberText(e.number) << "号错误！（" << e.description
-                      << "）\n";
+            std::cerr << failure(input.error(), name) << '\n';
             return kUsage;
         }
         if (out.error() != 0)
@@ -300,10 +312,7 @@ std::optional<int> forEachInputBlock(std::FILE *file, const std::string &name, b
         if (got == LineInput::Result::TooLong) {
             dispatch();
             std::promise<Result> refused;
-            refused.set_value(Result{"-1\n",
-                                     linePrefix(input.lineNumber()) + "行太长（超过 " +
-                                         std::to_string(text::kLongestLine) + " 字节）\n",
-                                     true});
+            refused.set_value(Result{"-1\n", tooLongText(input.lineNumber()), true});
             pending.push_back(refused.get_future());
             continue;
         }
@@ -324,18 +333,9 @@ std::optional<int> standardOutputFailed() {
     bool failed = !buffered || !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout);
     if (!failed)
         return std::nullopt;
-    int err = !buffered ? standardOutput().error() : (errno == 0 ? EIO : errno);
-    auto e = text::ioErrorFromErrno(err, "标准输出");
-    std::cerr << "发生" << legacy::numberText(e.number) << "号错误！（" << e.description << "）\n";
+    std::cerr << failure(!buffered ? standardOutput().error() : errno, "标准输出") << '\n';
     return kUsage;
 }
-
-namespace {
-std::string failure(int err, const std::string &name) {
-    auto e = text::ioErrorFromErrno(err == 0 ? EIO : err, name);
-    return "发生" + legacy::numberText(e.number) + "号错误！（" + e.description + "）";
-}
-} // namespace
 
 LineOutput::~LineOutput() {
     close();
@@ -354,8 +354,7 @@ std::optional<std::string> LineOutput::open(const std::string &path, bool window
     m_buffer = &m_fileBuffer;
     if (m_windowText) {
         if (auto err = m_writer.open(path, durable::ReplacingFile::Sync::Later))
-            return "发生" + legacy::numberText(err->number) + "号错误！（" + err->description +
-                   "）";
+            return failure(*err);
         return std::nullopt;
     }
     if (int e = m_replacing.open(path, durable::ReplacingFile::Sync::Later))
@@ -387,8 +386,7 @@ std::optional<std::string> LineOutput::close() {
     if (m_windowText) {
         m_windowText = false;
         if (auto err = m_writer.close())
-            return "发生" + legacy::numberText(err->number) + "号错误！（" + err->description +
-                   "）";
+            return failure(*err);
         return std::nullopt;
     }
     const bool written = m_buffer->flush();
