@@ -199,15 +199,17 @@ int runLocate(int argc, char **argv, int first) {
             return usageError("--delimiter 应为一个字符", "locate");
     }
 
+    auto readFailed = [&path](int err) {
+        auto e = text::ioErrorFromErrno(err, path);
+        std::cerr << "发生" << e.number << "号错误！（" << e.description << "）\n";
+        return static_cast<int>(kUsage);
+    };
     std::FILE *file = stdin;
     if (path != "-") {
         errno = 0;
         file = std::fopen(path.c_str(), "rb");
-        if (!file) {
-            auto err = text::ioErrorFromErrno(errno, path);
-            std::cerr << "发生" << err.number << "号错误！（" << err.description << "）\n";
-            return kUsage;
-        }
+        if (!file)
+            return readFailed(errno);
     }
     std::ios::sync_with_stdio(false);
     struct Closer {
@@ -343,11 +345,6 @@ int runLocate(int argc, char **argv, int first) {
         r.B = B;
     };
 
-    auto readFailed = [&path](int err) {
-        auto e = text::ioErrorFromErrno(err, path);
-        std::cerr << "发生" << e.number << "号错误！（" << e.description << "）\n";
-        return static_cast<int>(kUsage);
-    };
     // A line of lines input: decoded (GBK or UTF-8), split into at most ID, LON, LAT.
     text::GbkCodec codec;
     std::string storage;
