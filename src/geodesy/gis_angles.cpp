@@ -127,7 +127,7 @@ std::optional<Message> minutesOrSecondsOver59(std::string_view text) {
         field = trimmed(field);
         if (field.empty())
             return false;
-        if (!field.empty() && (field[0] == '+' || field[0] == '-'))
+        if (field[0] == '+' || field[0] == '-')
             field.remove_prefix(1);
         value = 0;
         size_t i = 0;
@@ -153,10 +153,7 @@ std::optional<Message> minutesOrSecondsOver59(std::string_view text) {
         return std::nullopt;
     }
     // One number: DDD.MMSS below 360, DDDMMSS.s above.
-    size_t point = std::string_view::npos;
-    for (size_t i = 0; i < t.size() && point == std::string_view::npos; ++i)
-        if (t[i] == '.')
-            point = i;
+    const size_t point = t.find('.');
     std::string_view whole = t.substr(0, point), fraction;
     if (point != std::string_view::npos)
         fraction = t.substr(point + 1);
