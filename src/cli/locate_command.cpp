@@ -8,6 +8,7 @@
 #include "numbering/locate.h"
 #include "numbering/scale_table.h"
 #include "numbering/sheet_reader.h"
+#include "support/utf8.h"
 
 #include <nlohmann/json.hpp>
 
@@ -122,18 +123,9 @@ std::string propertyName(int k) {
     return "sheet_" + std::to_string(ScaleTable::denominator(k));
 }
 
-bool endsWith(const std::string &s, const char *end) {
-    const std::string e = end;
-    if (s.size() < e.size())
-        return false;
-    for (size_t i = 0; i < e.size(); ++i) {
-        char c = s[s.size() - e.size() + i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-        if (c != e[i])
-            return false;
-    }
-    return true;
+bool endsWith(std::string_view s, std::string_view end) {
+    return s.size() >= end.size() &&
+           utf8::sameIgnoringAsciiCase(s.substr(s.size() - end.size()), end);
 }
 
 } // namespace

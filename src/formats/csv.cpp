@@ -2,6 +2,7 @@
 
 #include "support/legacy_numbers.h"
 #include "support/text_file.h"
+#include "support/utf8.h"
 
 namespace gridvane::formats {
 
@@ -94,25 +95,12 @@ void appendCsvField(std::string &out, std::string_view field, char delimiter) {
 
 std::optional<size_t> findColumn(const std::vector<std::string> &header,
                                  std::initializer_list<std::string_view> names) {
-    auto same = [](std::string_view a, std::string_view b) {
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < a.size(); ++i) {
-            char x = a[i], y = b[i];
-            if (x >= 'A' && x <= 'Z')
-                x = static_cast<char>(x + 32);
-            if (y >= 'A' && y <= 'Z')
-                y = static_cast<char>(y + 32);
-            if (x != y)
-                return false;
-        }
-        return true;
-    };
     for (std::string_view name : names)
         for (size_t i = 0; i < header.size(); ++i) {
             std::string_view h = header[i];
             size_t b = h.find_first_not_of(' '), e = h.find_last_not_of(' ');
-            if (b != std::string_view::npos && same(h.substr(b, e - b + 1), name))
+            if (b != std::string_view::npos &&
+                utf8::sameIgnoringAsciiCase(h.substr(b, e - b + 1), name))
                 return i;
         }
     return std::nullopt;
@@ -124,13 +112,7 @@ bool readWktPoint(std::string_view t, double &x, double &y) {
             t.remove_prefix(1);
     };
     skip();
-    if (t.size() < 5)
-        return false;
-    std::string word(t.substr(0, 5));
-    for (char &c : word)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
-    if (word != "POINT")
+    if (!utf8::sameIgnoringAsciiCase(t.substr(0, 5), "POINT"))
         return false;
     t.remove_prefix(5);
     skip();

@@ -32,6 +32,18 @@ inline bool isAscii(std::string_view s) {
     return (high & 0x8080808080808080ULL) == 0;
 }
 
+// True when a and b are the same but for the case of ASCII letters (for names typed by people:
+// column names, WKT words, file endings); other bytes must match exactly.
+inline bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+
 // True when the bytes form valid UTF-8 (no overlong forms, no surrogates).
 bool isValid(std::string_view s);
 
