@@ -15,7 +15,6 @@
 #include <deque>
 #include <future>
 #include <iostream>
-#include <unistd.h>
 
 namespace gridvane::cli {
 
@@ -201,7 +200,7 @@ std::optional<std::string> formatOption(const Args &args, const std::vector<std:
 }
 
 OutputBuffer &standardOutput() {
-    static OutputBuffer out(STDOUT_FILENO);
+    static OutputBuffer out(1);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "numbering/locate.h"
 #include "numbering/scale_table.h"
 #include "numbering/sheet_reader.h"
+#include "support/platform.h"
 #include "support/utf8.h"
 
 #include <nlohmann/json.hpp>
@@ -199,7 +200,7 @@ int runLocate(int argc, char **argv, int first) {
     std::FILE *file = stdin;
     if (path != "-") {
         errno = 0;
-        file = std::fopen(path.c_str(), "rb");
+        file = platform::openFile(path, "rb");
         if (!file)
             return readFailed(errno);
     }

@@ -1,10 +1,12 @@
 // gridvane-cli: the calculator's library on the command line, for scripts and GIS work.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "support/platform.h"
 
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,7 +32,14 @@ int runCommand(int argc, char **argv);
 
 int main(int argc, char **argv) {
     using namespace gridvane::cli;
-    int code = runCommand(argc, argv);
+    gridvane::platform::prepareStandardStreams();
+    // The commands read their arguments as UTF-8 text.
+    std::vector<std::string> args = gridvane::platform::argumentsAsUtf8(argc, argv);
+    std::vector<char *> argvUtf8;
+    for (std::string &a : args)
+        argvUtf8.push_back(a.data());
+    argvUtf8.push_back(nullptr);
+    int code = runCommand(static_cast<int>(args.size()), argvUtf8.data());
     // Whatever went wrong writing to standard output (a full disk, a closed pipe) is reported,
     // never taken for success.
     if (code == kUsage)

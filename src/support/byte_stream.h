@@ -2,10 +2,11 @@
 // descriptor: for the readers that scan their input byte by byte (CSV, GeoJSON).
 #pragma once
 
+#include "support/platform.h"
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
-#include <unistd.h>
 
 namespace gridvane {
 
@@ -29,10 +30,7 @@ public:
 
 private:
     bool fill() {
-        ssize_t n;
-        do
-            n = ::read(m_fd, m_buf, sizeof m_buf);
-        while (n < 0 && errno == EINTR);
+        const long n = platform::readSome(m_fd, m_buf, sizeof m_buf);
         if (n < 0)
             m_error = errno;
         if (n <= 0)

@@ -1,12 +1,12 @@
 #include "support/profile.h"
 
 #include "support/legacy_numbers.h"
+#include "support/platform.h"
 #include "support/text_file.h"
 #include "support/utf8.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <unistd.h>
 #include <vector>
 
 namespace gridvane::profile {
@@ -95,7 +95,8 @@ bool readLines(const std::string &path, std::vector<Line> &lines,
 bool writeLines(const std::string &path, const std::vector<Line> &lines,
                 text::Encoding encoding = text::Encoding::Gbk) {
     // A file the user made read-only stays as it is.
-    if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
+    const platform::PathInfo info = platform::pathInfo(path);
+    if (info.exists && !info.writable)
         return false;
     text::TextWriter w;
     if (w.open(path))
@@ -191,7 +192,7 @@ bool writeString(const std::string &path, const std::string &section, const std:
                  const std::string &value) {
     std::vector<Line> lines;
     text::Encoding encoding = text::Encoding::Gbk;
-    bool exists = access(path.c_str(), F_OK) == 0;
+    bool exists = platform::pathInfo(path).exists;
     if (exists && !readLines(path, lines, &encoding))
         return false; // unreadable: never replace what we could not read
     const std::string entry = oneLine(key) + "=" + oneLine(value);
@@ -243,7 +244,7 @@ std::optional<Message> AccessIniKey(const std::string &programDir, const std::st
         return Message{"变量FileAttrib=" + legacy::numberText(FileAttrib) + "错误！", "",
                        MessageIcon::None, MessageButtons::Ok};
     const std::string path = programDir + "/" + fileName;
-    if (access(path.c_str(), F_OK) != 0)
+    if (!platform::pathInfo(path).exists)
         return error("文件没有找到！");
     // Lines that cannot be decoded are passed over in reading and kept as they are in writing.
     std::vector<Line> lines;

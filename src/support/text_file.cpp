@@ -1,13 +1,11 @@
 #include "support/text_file.h"
 
+#include "support/platform.h"
 #include "support/utf8.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iconv.h>
-#include <poll.h>
-#include <unistd.h>
 #include <vector>
 
 namespace gridvane::text {
@@ -23,61 +21,19 @@ IoError ioErrorFromErrno(int err, const std::string &path) {
     case ENOTDIR:
         return {76, "路径未找到：" + path};
     case ENOSPC:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
         return {61, "磁盘已满：" + path};
     case EISDIR:
     case ENAMETOOLONG:
+#ifdef ELOOP
     case ELOOP:
+#endif
         return {75, "路径/文件访问错误：" + path};
     default:
         return {57, std::string("设备 I/O 错误（") + std::strerror(err) + "）：" + path};
     }
-}
-
-namespace {
-iconv_t openCd(const char *to, const char *from) {
-    return iconv_open(to, from);
-}
-bool valid(void *cd) {
-    return cd != reinterpret_cast<void *>(static_cast<intptr_t>(-1));
-}
-
-// Runs iconv over one piece of input; returns false on an invalid or incomplete sequence, with
-// `in` advanced to the fault.
-bool convertAll(void *cdv, const char *&in, size_t &inLeft, std::string &out) {
-    iconv_t cd = static_cast<iconv_t>(cdv);
-    char buf[4096];
-    while (inLeft > 0) {
-        char *outPtr = buf;
-        size_t outLeft = sizeof buf;
-        size_t r = iconv(cd, const_cast<char **>(&in), &inLeft, &outPtr, &outLeft);
-        out.append(buf, static_cast<size_t>(outPtr - buf));
-        if (r == static_cast<size_t>(-1)) {
-            if (errno == E2BIG)
-                continue;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            return false;
-        }
-    }
-    return true;
-}
-} // namespace
-
-GbkCodec::GbkCodec() = default;
-
-void *GbkCodec::converter(Direction d) {
-    if (!m_cd[d]) {
-        static const char *const kTo[] = {"GB18030", "UTF-8", "UTF-8"};
-        static const char *const kFrom[] = {"UTF-8", "GB18030", "GBK"};
-        m_cd[d] = openCd(kTo[d], kFrom[d]);
-    }
-    return m_cd[d];
-}
-
-GbkCodec::~GbkCodec() {
-    for (void *cd : m_cd)
-        if (cd && valid(cd))
-            iconv_close(static_cast<iconv_t>(cd));
 }
 
 void GbkCodec::toGbk(std::string_view utf8, std::string &out) {
@@ -88,20 +44,19 @@ void GbkCodec::toGbk(std::string_view utf8, std::string &out) {
     }
     // GB18030 writes every character GBK holds with GBK's own two bytes, and everything else
     // in its four-byte forms; the one exception, the euro sign (GBK 0x80), gets GB18030's A2 E3,
-    // which reads back. Invalid UTF-8 bytes become '?'.
-    const char *in = utf8.data();
-    size_t left = utf8.size();
-    while (left > 0) {
-        void *cd = converter(ToGb18030);
-        if (valid(cd) && convertAll(cd, in, left, out))
+    // which reads back. An invalid UTF-8 sequence becomes one '?' (its lead byte and the
+    // continuation bytes after it).
+    while (!utf8.empty()) {
+        const size_t valid = utf8::validPrefix(utf8);
+        if (valid > 0 && !m_toGb18030.convert(utf8.substr(0, valid), out))
+            out.append(valid, '?'); // no converter at all: nothing better can be written
+        utf8.remove_prefix(valid);
+        if (utf8.empty())
             break;
         out.push_back('?');
-        ++in;
-        --left;
-        while (left > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80) {
-            ++in;
-            --left;
-        }
+        utf8.remove_prefix(1);
+        while (!utf8.empty() && (static_cast<unsigned char>(utf8.front()) & 0xC0) == 0x80)
+            utf8.remove_prefix(1);
     }
 }
 
@@ -113,16 +68,13 @@ bool GbkCodec::fromGbk(std::string_view bytes, std::string &out) {
     }
     // GB18030 reads every GBK file the same; GBK's own converter still reads the lone 0x80
     // (euro sign) of older files.
-    const char *in = bytes.data();
-    size_t left = bytes.size();
-    void *gb18030 = converter(FromGb18030);
-    if (valid(gb18030) && convertAll(gb18030, in, left, out))
+    if (m_fromGb18030.convert(bytes, out))
         return true;
     out.clear();
-    in = bytes.data();
-    left = bytes.size();
-    void *gbk = converter(FromGbk);
-    return valid(gbk) && convertAll(gbk, in, left, out);
+    if (m_fromGbk.convert(bytes, out))
+        return true;
+    out.clear();
+    return false;
 }
 
 namespace {
@@ -131,25 +83,20 @@ namespace {
 bool inGb2312(char32_t u) {
     static const std::vector<bool> table = [] {
         std::vector<bool> t(0x10000, false);
-        iconv_t cd = iconv_open("GBK", "UTF-8");
-        if (cd == reinterpret_cast<iconv_t>(-1))
-            return t;
+        charset::Converter toGbk(charset::Conversion::Utf8ToGbk);
+        std::string in, out;
         for (char32_t c = 0x80; c < 0x10000; ++c) {
             if (c >= 0xD800 && c <= 0xDFFF)
                 continue;
-            std::string in;
+            in.clear();
+            out.clear();
             utf8::append(in, c);
-            char out[8];
-            char *ip = in.data(), *op = out;
-            size_t il = in.size(), ol = sizeof out;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && op - out == 2) {
+            if (toGbk.convert(in, out) && out.size() == 2) {
                 unsigned char lead = static_cast<unsigned char>(out[0]);
                 unsigned char trail = static_cast<unsigned char>(out[1]);
                 t[c] = lead >= 0xA1 && lead <= 0xF7 && trail >= 0xA1 && trail <= 0xFE;
             }
         }
-        iconv_close(cd);
         return t;
     }();
     return u < 0x10000 && table[u];
@@ -159,22 +106,17 @@ bool inGb2312(char32_t u) {
 bool gb2312Pair(unsigned char lead, unsigned char trail) {
     static const std::vector<bool> table = [] {
         std::vector<bool> t(94 * 94, false);
-        iconv_t cd = iconv_open("UTF-8", "GBK");
-        if (cd == reinterpret_cast<iconv_t>(-1))
-            return t;
+        charset::Converter fromGbk(charset::Conversion::GbkToUtf8);
+        std::string out;
         for (int l = 0; l < 94; ++l)
             for (int r = 0; r < 94; ++r) {
-                char in[2] = {static_cast<char>(0xA1 + l), static_cast<char>(0xA1 + r)};
-                char out[8];
-                char *ip = in, *op = out;
-                size_t il = 2, ol = sizeof out;
-                iconv(cd, nullptr, nullptr, nullptr, nullptr);
-                if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1))
+                const char in[2] = {static_cast<char>(0xA1 + l), static_cast<char>(0xA1 + r)};
+                out.clear();
+                if (!fromGbk.convert(std::string_view(in, 2), out) || out.empty())
                     continue;
-                char32_t u = utf8::decode(std::string(out, op)).at(0);
+                char32_t u = utf8::decode(out).at(0);
                 t[static_cast<size_t>(l * 94 + r)] = !(u >= 0xE000 && u <= 0xF8FF);
             }
-        iconv_close(cd);
         return t;
     }();
     if (lead < 0xA1 || lead > 0xFE || trail < 0xA1 || trail > 0xFE)
@@ -268,7 +210,7 @@ Encoding detectEncoding(std::string_view bytes, size_t &skip) {
 std::optional<IoError> readFileBytes(const std::string &path, std::string &bytes) {
     bytes.clear();
     errno = 0;
-    std::FILE *f = std::fopen(path.c_str(), "rb");
+    std::FILE *f = platform::openFile(path, "rb");
     if (!f)
         return ioErrorFromErrno(errno, path);
     char buf[1 << 16];
@@ -314,7 +256,7 @@ std::optional<IoError> TextReader::open(const std::string &path) {
     m_size = 0;
     m_lines.reset(nullptr);
     errno = 0;
-    m_file = std::fopen(path.c_str(), "rb");
+    m_file = platform::openFile(path, "rb");
     if (!m_file)
         return ioErrorFromErrno(errno, path);
     // The first pass decides the encoding for the whole file.
@@ -326,8 +268,8 @@ std::optional<IoError> TextReader::open(const std::string &path) {
         detector.feed(std::string_view(chunk.data(), n));
     }
     // The lines are read from the descriptor itself (LineStream), from its start again.
-    if (std::ferror(m_file) || ::lseek(::fileno(m_file), 0, SEEK_SET) != 0) {
-        int err = errno ? errno : EIO;
+    int err = std::ferror(m_file) ? (errno ? errno : EIO) : platform::seekToStart(fileno(m_file));
+    if (err) {
         std::fclose(m_file);
         m_file = nullptr;
         return ioErrorFromErrno(err, path);
@@ -362,18 +304,12 @@ bool LineStream::fill() {
         m_buf.erase(0, m_pos);
         m_pos = 0;
     }
-    if (m_beforeWait) {
-        pollfd p{::fileno(m_file), POLLIN, 0};
-        if (::poll(&p, 1, 0) == 0)
-            m_beforeWait();
-    }
+    if (m_beforeWait && platform::inputWouldWait(fileno(m_file)))
+        m_beforeWait();
     const size_t old = m_buf.size();
     m_buf.resize(old + (size_t(1) << 16));
     // One read of what is there: for a pipe, the lines that have arrived, not a full block.
-    ssize_t n;
-    do
-        n = ::read(::fileno(m_file), m_buf.data() + old, size_t(1) << 16);
-    while (n < 0 && errno == EINTR);
+    const long n = platform::readSome(fileno(m_file), m_buf.data() + old, size_t(1) << 16);
     m_buf.resize(old + (n > 0 ? static_cast<size_t>(n) : 0));
     if (n <= 0) {
         m_eof = true;

@@ -7,6 +7,7 @@
 // Inside the program all text is UTF-8.
 #pragma once
 
+#include "support/charset.h"
 #include "support/durable_file.h"
 #include "support/output_buffer.h"
 
@@ -30,11 +31,10 @@ struct IoError {
 
 IoError ioErrorFromErrno(int err, const std::string &path);
 
-// Converts between UTF-8 and GBK/GB18030. Holds converter handles; not shareable across threads.
+// Converts between UTF-8 and GBK/GB18030. Holds converters; not shareable across threads.
 class GbkCodec {
 public:
-    GbkCodec();
-    ~GbkCodec();
+    GbkCodec() = default;
     GbkCodec(const GbkCodec &) = delete;
     GbkCodec &operator=(const GbkCodec &) = delete;
 
@@ -45,16 +45,13 @@ public:
         toGbk(utf8, s);
         return s;
     }
-    // GBK or GB18030 bytes to UTF-8. False when the bytes are not valid; `out` then holds what
-    // was decoded before the fault.
+    // GBK or GB18030 bytes to UTF-8. False when the bytes are not valid.
     bool fromGbk(std::string_view bytes, std::string &out);
 
 private:
-    // The converters, opened when first needed (ASCII text needs none): UTF-8 to GB18030,
-    // GB18030 to UTF-8, GBK to UTF-8.
-    enum Direction { ToGb18030, FromGb18030, FromGbk, kDirections };
-    void *converter(Direction d);
-    void *m_cd[kDirections] = {nullptr, nullptr, nullptr};
+    charset::Converter m_toGb18030{charset::Conversion::Utf8ToGb18030};
+    charset::Converter m_fromGb18030{charset::Conversion::Gb18030ToUtf8};
+    charset::Converter m_fromGbk{charset::Conversion::GbkToUtf8};
 };
 
 enum class Encoding { Gbk, Utf8 };

@@ -85,8 +85,9 @@ std::string encode(std::u32string_view s) {
     return out;
 }
 
-bool isValid(std::string_view s) {
-    for (size_t i = 0; i < s.size();) {
+size_t validPrefix(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
         if (static_cast<unsigned char>(s[i]) < 0x80) {
             ++i;
             continue;
@@ -94,10 +95,14 @@ bool isValid(std::string_view s) {
         char32_t cp;
         size_t len = sequenceLength(s, i, cp);
         if (len == 0)
-            return false;
+            break;
         i += len;
     }
-    return true;
+    return i;
+}
+
+bool isValid(std::string_view s) {
+    return validPrefix(s) == s.size();
 }
 
 size_t length(std::string_view s) {

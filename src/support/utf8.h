@@ -46,6 +46,8 @@ inline bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 // True when the bytes form valid UTF-8 (no overlong forms, no surrogates).
 bool isValid(std::string_view s);
+// The length of the longest start of `s` that is whole valid sequences.
+size_t validPrefix(std::string_view s);
 
 // Number of code points (invalid bytes count one each).
 size_t length(std::string_view s);

@@ -2,6 +2,7 @@
 
 #include "numbering/convert.h"
 #include "support/legacy_numbers.h"
+#include "support/platform.h"
 #include "support/text_file.h"
 #include "support/utf8.h"
 
@@ -10,7 +11,7 @@
 namespace gridvane {
 
 std::string batchOutputPath(const std::string &inputPath) {
-    size_t slash = inputPath.find_last_of('/');
+    size_t slash = inputPath.find_last_of(platform::kPathSeparators);
     size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     std::u32string name = utf8::decode(std::string_view(inputPath).substr(nameStart));
     std::string kept = inputPath.substr(0, nameStart);

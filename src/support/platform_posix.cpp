@@ -1,0 +1,118 @@
+#include "support/platform.h"
+
+#include <cerrno>
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace gridvane::platform {
+
+std::FILE *openFile(const std::string &path, const char *mode) {
+    return std::fopen(path.c_str(), mode);
+}
+
+long readSome(int fd, char *buf, size_t n) {
+    ssize_t got;
+    do
+        got = ::read(fd, buf, n);
+    while (got < 0 && errno == EINTR);
+    return static_cast<long>(got);
+}
+
+bool inputWouldWait(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 0;
+}
+
+int writeAll(int fd, const char *p, size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return 0;
+}
+
+void prepareStandardStreams() {}
+
+std::vector<std::string> argumentsAsUtf8(int argc, char **argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+PathInfo pathInfo(const std::string &path) {
+    PathInfo info;
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) {
+        info.exists = true;
+        info.folder = S_ISDIR(st.st_mode);
+        info.mode = st.st_mode & 07777;
+        info.writable = ::access(path.c_str(), W_OK) == 0;
+    }
+    return info;
+}
+
+int createNewFile(const std::string &path, unsigned mode, int &fd) {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+    return fd < 0 ? errno : 0;
+}
+
+void setPermissions(int fd, unsigned mode) {
+    ::fchmod(fd, static_cast<mode_t>(mode));
+}
+
+int removeFile(const std::string &path) {
+    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+int replaceFile(const std::string &from, const std::string &to) {
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int syncFile(int fd) {
+    // Some files (a pipe, /dev/null) cannot be synced; that is no failure of the write.
+    return ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+}
+
+void syncFolder(const std::string &folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd); // some file systems refuse a folder sync; the rename is done either way
+        ::close(fd);
+    }
+}
+
+int seekToStart(int fd) {
+    return ::lseek(fd, 0, SEEK_SET) == 0 ? 0 : (errno ? errno : EIO);
+}
+
+std::vector<std::string> folderEntries(const std::string &folder) {
+    std::vector<std::string> names;
+    if (DIR *dir = ::opendir(folder.c_str())) {
+        while (dirent *e = ::readdir(dir)) {
+            std::string name = e->d_name;
+            if (name != "." && name != "..")
+                names.push_back(std::move(name));
+        }
+        ::closedir(dir);
+    }
+    return names;
+}
+
+long processId() {
+    return static_cast<long>(::getpid());
+}
+
+bool processRuns(long pid) {
+    // EPERM: it runs, as somebody we may not signal.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+} // namespace gridvane::platform
