@@ -1,28 +1,41 @@
 // Helpers shared by the test suites: temporary folders and raw file access.
 #pragma once
 
-#include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
-#include <unistd.h>
+#include <system_error>
 
 namespace gridvane::testing {
 
-// A fresh folder under /tmp, removed with its content when the object goes.
+// A fresh folder in the system's temporary folder, removed with its content when the object goes.
 class TempDir {
 public:
     TempDir() {
-        char tmpl[] = "/tmp/gridvane-test-XXXXXX";
-        const char *p = mkdtemp(tmpl);
-        m_path = p ? p : "/tmp";
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::path base = fs::temp_directory_path(ec);
+        if (ec)
+            base = ".";
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            fs::path p = base / ("gridvane-test-" + std::to_string(random() % 1000000000));
+            if (fs::create_directory(p, ec)) {
+                m_path = p.generic_string();
+                return;
+            }
+        }
+        m_path = base.generic_string();
     }
     ~TempDir() {
-        std::string cmd = "rm -rf '" + m_path + "'";
-        if (std::system(cmd.c_str()) != 0) {
-        }
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
     }
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
     const std::string &path() const { return m_path; }
     std::string file(const std::string &name) const { return m_path + "/" + name; }
 
@@ -43,7 +56,8 @@ inline std::string readBytes(const std::string &path) {
 }
 
 inline bool fileExists(const std::string &path) {
-    return access(path.c_str(), F_OK) == 0;
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
 }
 
 } // namespace gridvane::testing

@@ -1,5 +1,6 @@
-// Conversions between UTF-8 and the Chinese national character sets, done by the system's own
-// converter: iconv on POSIX systems, the code-page API (936 and 54936) on Windows.
+// Conversions between UTF-8 and the Chinese national character sets. On POSIX systems iconv does
+// them; elsewhere tables made from iconv's (tools/make_gb18030_tables.cpp), with the same results:
+// Windows's own GB18030 code page (54936) is missing under wine and differs from iconv's in places.
 #pragma once
 
 #include <string>
@@ -33,5 +34,10 @@ private:
     void *m_handle = nullptr; // iconv's descriptor
     bool m_opened = false;
 };
+
+// The same conversions from the tables, on every system (the Converter's backend on Windows).
+namespace tables {
+bool convert(Conversion conversion, std::string_view in, std::string &out);
+}
 
 } // namespace gridvane::charset

@@ -32,12 +32,19 @@ std::string quote(const std::string &s) {
     return q + "'";
 }
 
+// The tool: the one built with the tests, or GRIDVANE_CLI from the environment (the Windows
+// build, run by wine).
+std::string cliCommand() {
+    const char *other = std::getenv("GRIDVANE_CLI");
+    return other && *other ? other : GRIDVANE_CLI;
+}
+
 // Runs the tool; `stdoutPath` replaces the captured standard output (e.g. /dev/full).
 Result cli(const std::vector<std::string> &args, const std::string &input = "",
            const std::string &stdoutPath = "") {
     TempDir dir;
     writeBytes(dir.file("in"), input);
-    std::string cmd = GRIDVANE_CLI;
+    std::string cmd = cliCommand();
     for (const auto &a : args)
         cmd += " " + quote(a);
     cmd += " <" + dir.file("in") + " >" + (stdoutPath.empty() ? dir.file("out") : stdoutPath) +

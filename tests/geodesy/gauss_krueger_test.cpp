@@ -98,6 +98,9 @@ TEST(GaussKrueger, InverseUndoesForward) {
 // false easting 500 km) on a grid up to 3 degrees from the central meridian, 0 to 60 degrees of
 // latitude, within 1 mm.
 TEST(GaussKrueger, AgreesWithProjWithinAMillimetre) {
+#ifdef _WIN32
+    GTEST_SKIP() << "PROJ's proj command is run on the build machine, by the Linux build";
+#else
     struct Point {
         double lon, lat;
     };
@@ -136,6 +139,7 @@ TEST(GaussKrueger, AgreesWithProjWithinAMillimetre) {
         }
     }
     std::remove(inPath);
+#endif
 }
 
 TEST(GaussKrueger, BadEllipsoidsAndInputsEndWithoutCrashOrHang) {

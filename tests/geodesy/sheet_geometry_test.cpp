@@ -31,11 +31,12 @@ std::vector<std::string> lines(const std::string &text) {
 // authalic integral), km²; longitudes and latitudes in degrees.
 double exactArea(double lat1, double lat2, double dLonDeg, double a, double f) {
     const double e2 = f * (2 - f), e = std::sqrt(e2), b2 = a * a * (1 - e2);
+    const double radian = std::acos(-1.0) / 180;
     auto q = [&](double lat) {
-        double s = std::sin(lat * M_PI / 180);
+        double s = std::sin(lat * radian);
         return s / (1 - e2 * s * s) + std::log((1 + e * s) / (1 - e * s)) / (2 * e);
     };
-    return b2 * (dLonDeg * M_PI / 180) / 2 * (q(lat2) - q(lat1)) / 1e6;
+    return b2 * (dLonDeg * radian) / 2 * (q(lat2) - q(lat1)) / 1e6;
 }
 } // namespace
 

@@ -3,7 +3,10 @@
 #include "test_util.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace gridvane;
 using gridvane::testing::readBytes;
@@ -67,8 +70,15 @@ TEST(Profile, ReadOnlyAndUnreadableFilesAreNeverReplaced) {
     TempDir dir;
     const std::string f = dir.file("ro.ini");
     writeBytes(f, "[S]\r\nk=1\r\n");
+#ifdef _WIN32
+    std::filesystem::permissions(f, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    const bool mayWriteAnything = false;
+#else
     chmod(f.c_str(), 0444);
-    if (geteuid() != 0) { // root may write anything; the check below is for users
+    const bool mayWriteAnything = geteuid() == 0;
+#endif
+    if (!mayWriteAnything) { // root may write anything; the check below is for users
         EXPECT_FALSE(profile::writeString(f, "S", "k", "2"));
         EXPECT_EQ(readBytes(f), "[S]\r\nk=1\r\n");
     }

@@ -1,11 +1,12 @@
+#include "support/platform.h"
 #include "support/text_file.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+using namespace gridvane;
 using namespace gridvane::text;
+using gridvane::testing::fileExists;
 using gridvane::testing::readBytes;
 using gridvane::testing::TempDir;
 using gridvane::testing::writeBytes;
@@ -170,13 +171,8 @@ TEST(TextFile, AFailedWriteLeavesTheOldFile) {
     w.abandon();
     EXPECT_EQ(readBytes(dir.file("keep.txt")), "old\r\n");
     // Nothing is left beside it.
-    int entries = 0;
-    for (const char *name : {"keep.txt"}) {
-        struct stat st;
-        entries += stat(dir.file(name).c_str(), &st) == 0;
-    }
-    EXPECT_EQ(entries, 1);
-    EXPECT_NE(access((dir.file("keep.txt") + ".tmp" + std::to_string(getpid())).c_str(), F_OK), 0);
+    EXPECT_TRUE(fileExists(dir.file("keep.txt")));
+    EXPECT_FALSE(fileExists(durable::temporaryName(dir.file("keep.txt"), platform::processId())));
 }
 
 TEST(TextFile, AFileMarkedUtf8WithADamagedLineReportsIt) {

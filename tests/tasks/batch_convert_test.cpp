@@ -2,7 +2,6 @@
 #include "test_util.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 using namespace gridvane;
 using gridvane::testing::fileExists;
@@ -152,7 +151,7 @@ TEST(BatchConvert, BytesThatAreNotGbkStopTheRunAndKeepTheRecordsWritten) {
 TEST(BatchConvert, OutputThatCannotBeCreatedIsReportedWithItsName) {
     TempDir dir;
     writeBytes(dir.file("list.txt"), "K49\r\n");
-    mkdir(dir.file("listNew.txt").c_str(), 0755); // a folder where the output file would go
+    std::filesystem::create_directory(dir.file("listNew.txt")); // where the output would go
     BatchRun r = run(dir.file("list.txt"), false);
     EXPECT_EQ(r.result.outcome, BatchResult::Outcome::Failed);
     ASSERT_EQ(r.messages.size(), 1u);
