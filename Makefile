@@ -3,7 +3,8 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all setup configure build run test bench bench-cli clean fuzz-build cli-build package
+.PHONY: all setup configure build run test bench bench-cli clean fuzz-build cli-build package \
+	windows-build windows-zip
 
 all: build
 
@@ -23,16 +24,32 @@ FUZZ_DIR ?= build-fuzz
 
 CLI_DIR ?= build-cli
 
+WIN_DIR ?= build-win
+
 test: build fuzz-build cli-build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(CLI_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(WIN_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(FUZZ_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# The library and gridvane-cli alone, without Qt or the help compiler, with their tests.
-cli-build: setup
+# The library and gridvane-cli alone, without Qt or the help compiler, with their tests; and the
+# same command-line tests against the Windows build under wine64.
+cli-build: setup windows-build
 	@cmake -S . -B $(CLI_DIR) -DCMAKE_BUILD_TYPE=Release -DGRIDVANE_GUI=OFF -DGRIDVANE_BENCH=OFF \
-		>/dev/null
+		-DGRIDVANE_WINDOWS_CLI=$(CURDIR)/$(WIN_DIR)/gridvane-cli.exe >/dev/null
 	@cmake --build $(CLI_DIR) -j $(JOBS)
+
+# gridvane-cli.exe for 64-bit Windows, cross-built with mingw-w64 and linked statically, with the
+# library's tests (run under wine64 by ctest in $(WIN_DIR)).
+windows-build: setup
+	@cmake -S . -B $(WIN_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+		-DCMAKE_BUILD_TYPE=Release -DGRIDVANE_GUI=OFF -DGRIDVANE_BENCH=OFF >/dev/null
+	@cmake --build $(WIN_DIR) -j $(JOBS)
+
+# gridvane-cli-VERSION-win64.zip, here in the top folder: the .exe, the user guide, the samples.
+windows-zip: windows-build
+	@cmake --build $(WIN_DIR) --target windows-zip
+	@ls $(CURDIR)/gridvane-cli-*-win64.zip
 
 # The fuzz targets (clang, libFuzzer with AddressSanitizer and UBSan). `make test` runs each over
 # its seed corpus; a real run is e.g. build-fuzz/fuzz/fuzz_profile -max_total_time=600 DIR.
@@ -56,4 +73,4 @@ bench-cli: build
 	bash bench/cli_throughput.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(CLI_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(CLI_DIR) $(WIN_DIR)

@@ -14,6 +14,7 @@ packages=(
     fp-utils libchm-bin
     clang libclang-rt-14-dev
     dpkg-dev file desktop-file-utils appstream lintian man-db bash-completion
+    g++-mingw-w64-x86-64-posix googletest wine64
 )
 
 missing=()

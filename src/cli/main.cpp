@@ -22,7 +22,8 @@ const char *const kUsageText = "用法：gridvane-cli 命令 [参数…]\n"
                                "  project     高斯-克吕格投影正算、反算\n"
                                "  ellipsoids  椭球列表\n"
                                "每个命令都有 --help（或 gridvane-cli help 命令）。\n"
-                               "gridvane-cli --version 显示版本。\n";
+                               "gridvane-cli --version 显示版本。\n"
+                               "标准输出为 UTF-8、LF 换行；输出到 Windows 控制台时直接显示为文字。\n";
 
 } // namespace
 

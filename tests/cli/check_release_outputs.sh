@@ -16,6 +16,36 @@ same() { # name expected actual
         status=1
     fi
 }
+# Full-precision numbers are compared byte for byte, unless NUMBERS_WITHIN_ULPS is set: another
+# system's sin, cos and tan may round differently in the last place (the Windows build), so
+# there the numbers may differ by that many units in the last place and every other byte must
+# match.
+same_numbers() { # name expected actual
+    if [[ -z ${NUMBERS_WITHIN_ULPS:-} ]]; then
+        same "$@"
+        return
+    fi
+    if ! awk -v ulps="$NUMBERS_WITHIN_ULPS" -v name="$1" '
+        function abs(v) { return v < 0 ? -v : v }
+        NR == FNR { want[FNR] = $0; n = FNR; next }
+        {
+            if (FNR > n) { bad = 1; exit }
+            if ($0 == want[FNR]) next
+            m = split(want[FNR], w, " ")
+            if (m != NF) { bad = 1; exit }
+            for (i = 1; i <= NF; ++i) {
+                if ($i == w[i]) continue
+                if ($i !~ /^-?[0-9.e+-]+$/ || w[i] !~ /^-?[0-9.e+-]+$/) { bad = 1; exit }
+                big = abs($i) > abs(w[i]) ? abs($i) : abs(w[i])
+                if (abs($i - w[i]) > ulps * 2.220446049250313e-16 * big) { bad = 1; exit }
+            }
+        }
+        END { if (!bad && FNR != n) bad = 1; if (bad) print "line " FNR > "/dev/stderr"; exit bad }
+    ' "$2" "$3"; then
+        echo "differs from the release beyond $NUMBERS_WITHIN_ULPS units in the last place: $1" >&2
+        status=1
+    fi
+}
 
 "$cli" locate --scale 50000 --window-rule <"$here/points.txt" >"$work/o" 2>"$work/e" || true
 same "locate --scale 50000" "$here/locate_50000.out" "$work/o"
@@ -24,7 +54,7 @@ same "locate --scale 50000 (messages)" "$here/locate_50000.err" "$work/e"
 same "locate --scale 5000 --old" "$here/locate_5000_old.out" "$work/o"
 same "locate --old (messages)" "$here/locate_5000_old.err" "$work/e"
 "$cli" project - --zone 20 <"$here/project.in" >"$work/o" 2>"$work/e" || true
-same "project -" "$here/project.out" "$work/o"
+same_numbers "project -" "$here/project.out" "$work/o"
 same "project - (messages)" "$here/project.err" "$work/e"
 "$cli" convert - --compare <"$here/convert.in" >"$work/o"
 same "convert - --compare" "$here/convert.out" "$work/o"

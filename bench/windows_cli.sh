@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# gridvane-cli.exe under wine64 against the Linux build on the same points: wall-clock time and
+# peak memory of locate --scale 50000 over 100,000, 1,000,000 and 4,000,000 points read from a
+# file, and of 1,000,000 points through standard input. Memory that stays flat from 100,000 to
+# 4,000,000 points is the streaming at work; the outputs are compared byte for byte.
+#   bench/windows_cli.sh [Windows build folder] [Linux build folder]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+exe=$(cd "${1:-$here/build-win}" && pwd)/gridvane-cli.exe
+native=$(cd "${2:-$here/build-cli}" && pwd)/gridvane-cli
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+export WINEPREFIX=${WINEPREFIX:-$(dirname "$exe")/wineprefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+"$wine" "$exe" --version >/dev/null # the Windows environment, made on the first run
+
+points() {
+    awk -v n="$1" 'BEGIN { for (i = 0; i < n; ++i)
+        printf "P%d %.6f %.6f\n", i, 73 + (i * 7919 % 620000) / 10000, 18 + (i * 104729 % 360000) / 10000 }'
+}
+measure() { # label command...
+    local label=$1
+    shift
+    /usr/bin/time -f "%e %M" -o "$work/t" "$@" >"$work/out" 2>/dev/null || true
+    read -r seconds kib <"$work/t"
+    printf '%-34s %8ss %9s KiB peak\n' "$label" "$seconds" "$kib"
+}
+
+for n in 100000 1000000 4000000; do
+    points "$n" >"p$n.txt"
+    measure "linux   locate, $n points" "$native" locate --scale 50000 --degrees "p$n.txt"
+    mv "$work/out" "$work/want"
+    measure "windows locate, $n points" "$wine" "$exe" locate --scale 50000 --degrees "p$n.txt"
+    cmp -s "$work/want" "$work/out" || echo "  the outputs differ" >&2
+done
+measure "windows locate -, 1000000 points" sh -c "\"$wine\" \"$exe\" locate --scale 50000 --degrees - <p1000000.txt"
