@@ -63,9 +63,19 @@ HANDLE handleOf(int fd) {
     return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
 }
 
-bool isConsole(HANDLE h) {
-    DWORD mode = 0;
-    return h != INVALID_HANDLE_VALUE && h != nullptr && GetConsoleMode(h, &mode) != 0;
+// Whether a descriptor is a console. Only the standard ones can be (the program opens files
+// only), and what they are does not change during a run: asked once each, since every question
+// to the console costs a round trip to the system.
+bool isConsole(int fd) {
+    static int known[3] = {-1, -1, -1};
+    if (fd < 0 || fd > 2)
+        return false;
+    if (known[fd] < 0) {
+        HANDLE h = handleOf(fd);
+        DWORD mode = 0;
+        known[fd] = h != INVALID_HANDLE_VALUE && h != nullptr && GetConsoleMode(h, &mode) != 0;
+    }
+    return known[fd] == 1;
 }
 
 // The length of `s` without a UTF-8 sequence cut off at its end.
@@ -103,12 +113,23 @@ int writeConsole(HANDLE h, std::string &held, const char *p, size_t n) {
 // What was read from a console and not yet taken, as UTF-8.
 std::string g_consoleInput;
 
-// Standard output and error through writeAll(), so that a console gets text.
+// Standard output and error through writeAll(), so that a console gets text. Standard error is
+// written a whole line at a time (not each piece of a message on its own, as an unbuffered
+// stream would).
 class DescriptorBuffer : public std::streambuf {
 public:
-    explicit DescriptorBuffer(int fd) : m_fd(fd) { setp(m_data, m_data + sizeof m_data); }
+    DescriptorBuffer(int fd, bool byLine) : m_fd(fd), m_byLine(byLine) {
+        setp(m_data, m_data + sizeof m_data);
+    }
 
 protected:
+    std::streamsize xsputn(const char *s, std::streamsize n) override {
+        const std::streamsize put = std::streambuf::xsputn(s, n);
+        if (m_byLine && std::char_traits<char>::find(s, static_cast<size_t>(put), '\n') &&
+            sync() != 0)
+            return 0;
+        return put;
+    }
     int_type overflow(int_type c) override {
         if (sync() != 0)
             return traits_type::eof();
@@ -132,6 +153,7 @@ protected:
 
 private:
     int m_fd;
+    bool m_byLine;
     char m_data[1 << 14];
 };
 
@@ -142,8 +164,8 @@ std::FILE *openFile(const std::string &path, const char *mode) {
 }
 
 long readSome(int fd, char *buf, size_t n) {
-    HANDLE h = handleOf(fd);
-    if (isConsole(h)) {
+    if (isConsole(fd)) {
+        HANDLE h = handleOf(fd);
         // The console gives UTF-16 text; a line of Ctrl+Z alone ends the input, as in every
         // Windows console program.
         if (g_consoleInput.empty()) {
@@ -185,11 +207,9 @@ bool inputWouldWait(int fd) {
 }
 
 int writeAll(int fd, const char *p, size_t n) {
-    HANDLE h = handleOf(fd);
-    if (isConsole(h)) {
+    if (isConsole(fd)) {
         static std::string held[3];
-        std::string other;
-        return writeConsole(h, fd >= 0 && fd < 3 ? held[fd] : other, p, n);
+        return writeConsole(handleOf(fd), held[fd], p, n);
     }
     while (n > 0) {
         const unsigned chunk = static_cast<unsigned>(n < (1u << 30) ? n : (1u << 30));
@@ -212,10 +232,11 @@ void prepareStandardStreams() {
     _setmode(2, _O_BINARY);
     std::ios::sync_with_stdio(false);
     // Kept for the whole run: the streams flush into them while the program ends.
-    static DescriptorBuffer *out = new DescriptorBuffer(1);
-    static DescriptorBuffer *err = new DescriptorBuffer(2);
+    static DescriptorBuffer *out = new DescriptorBuffer(1, false);
+    static DescriptorBuffer *err = new DescriptorBuffer(2, true);
     std::cout.rdbuf(out);
     std::cerr.rdbuf(err);
+    std::cerr.unsetf(std::ios::unitbuf); // flushed line by line instead, and when the program ends
 }
 
 std::vector<std::string> argumentsAsUtf8(int argc, char **argv) {
