@@ -2,12 +2,10 @@
 
 #include "support/legacy_numbers.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 
 namespace gridvane {
@@ -59,65 +57,13 @@ bool isSeparator(char c) {
     return c == ' ' || c == '\t' || c == ':';
 }
 
-// Reads decimal text made of the given pieces joined ("12" "." "5" "0"), as strtod would,
-// without allocating for the short texts angles are made of (from_chars rounds correctly, as
-// strtod does, so the value is the same to the bit).
-double decimalOf(std::initializer_list<std::string_view> pieces) {
-    char small[64];
-    size_t n = 0;
-    for (std::string_view p : pieces)
-        n += p.size();
-    std::string large;
-    char *buffer = small;
-    if (n > sizeof small) {
-        large.resize(n);
-        buffer = large.data();
-    }
-    char *at = buffer;
-    for (std::string_view p : pieces) {
-        if (p.empty())
-            continue; // an empty view may have no data at all
-        std::memcpy(at, p.data(), p.size());
-        at += p.size();
-    }
-    double v = 0.0;
-    std::from_chars(buffer, at, v);
-    return v;
-}
-
-// The value of the decimal digits intDigits "." fracDigits, negated when `negative`, correctly
-// rounded as strtod gives it. Up to 15 significant digits with at most 22 after the point (every
-// angle typed in practice) the digits make an integer below 2^53 and 10^k is exact, so one
-// division rounds correctly (Clinger's fast path); anything longer goes through the decimal
-// reader.
-double decimalValue(std::string_view intDigits, std::string_view fracDigits, bool negative) {
-    static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    size_t lead = 0;
-    while (lead < intDigits.size() && intDigits[lead] == '0')
-        ++lead;
-    if (intDigits.size() - lead + fracDigits.size() <= 15) {
-        long long n = 0;
-        for (char c : intDigits.substr(lead))
-            n = n * 10 + (c - '0');
-        for (char c : fracDigits)
-            n = n * 10 + (c - '0');
-        const double v = static_cast<double>(n) / kPowers[fracDigits.size()];
-        return negative ? -v : v;
-    }
-    using namespace std::string_view_literals;
-    return decimalOf(
-        {negative ? "-"sv : ""sv, intDigits.empty() ? "0"sv : intDigits, "."sv, fracDigits, "0"sv});
-}
-
 // A decimal number as the fields take it: optional sign, digits, optional point and fraction.
 struct Decimal {
     bool negative = false;
     std::string_view intDigits;  // without sign
     std::string_view fracDigits; // as typed after the point
 
-    double value() const { return decimalValue(intDigits, fracDigits, negative); }
+    double value() const { return legacy::decimalDigitsValue(intDigits, fracDigits, negative); }
     // The magnitude is below 360 exactly when its whole part is.
     bool magnitudeBelow360() const {
         size_t nz = intDigits.find_first_not_of('0');
@@ -162,7 +108,7 @@ double numberOf(std::string_view digits) {
             v = v * 10 + (c - '0');
         return static_cast<double>(v);
     }
-    return decimalValue(digits, std::string_view(), false);
+    return legacy::decimalDigitsValue(digits, std::string_view(), false);
 }
 
 } // namespace
@@ -233,7 +179,7 @@ double DMSToSeconds(std::string_view text, std::optional<Message> &message) {
                 padded[i] = frac[i];
             double minutes = numberOf(std::string_view(padded, 2));
             double seconds =
-                decimalValue(std::string_view(padded + 2, 2),
+                legacy::decimalDigitsValue(std::string_view(padded + 2, 2),
                              frac.size() > 4 ? frac.substr(4) : std::string_view(), false);
             result = sign * (numberOf(d.intDigits) * 3600.0 + minutes * 60.0 + seconds);
         } else {
@@ -252,7 +198,7 @@ double DMSToSeconds(std::string_view text, std::optional<Message> &message) {
             size_t n = digits.size();
             double degrees = numberOf(digits.substr(0, n - 4));
             double minutes = numberOf(digits.substr(n - 4, 2));
-            double seconds = decimalValue(digits.substr(n - 2), d.fracDigits, false);
+            double seconds = legacy::decimalDigitsValue(digits.substr(n - 2), d.fracDigits, false);
             result = sign * (degrees * 3600.0 + minutes * 60.0 + seconds);
         }
     }

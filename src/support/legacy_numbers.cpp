@@ -1,6 +1,8 @@
 #include "support/legacy_numbers.h"
 
 #include <cfenv>
+#include <charconv>
+#include <initializer_list>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,25 +22,87 @@ double roundHalfEven(double x) {
     return (std::fmod(f, 2.0) == 0.0) ? f : f + 1.0;
 }
 
+namespace {
+// Reads decimal text made of the given pieces joined ("12" "." "5" "0"), as strtod would,
+// without allocating for the short texts angles are made of (from_chars rounds correctly, as
+// strtod does, so the value is the same to the bit).
+double decimalOf(std::initializer_list<std::string_view> pieces) {
+    char small[64];
+    size_t n = 0;
+    for (std::string_view p : pieces)
+        n += p.size();
+    std::string large;
+    char *buffer = small;
+    if (n > sizeof small) {
+        large.resize(n);
+        buffer = large.data();
+    }
+    char *at = buffer;
+    for (std::string_view p : pieces) {
+        if (p.empty())
+            continue; // an empty view may have no data at all
+        std::memcpy(at, p.data(), p.size());
+        at += p.size();
+    }
+    double v = 0.0;
+    std::from_chars(buffer, at, v);
+    return v;
+}
+} // namespace
+
+// The value of the decimal digits intDigits "." fracDigits, negated when `negative`, correctly
+// rounded as strtod gives it. Up to 15 significant digits with at most 22 after the point (every
+// angle typed in practice) the digits make an integer below 2^53 and 10^k is exact, so one
+// division rounds correctly (Clinger's fast path); anything longer goes through the decimal
+// reader.
+double decimalDigitsValue(std::string_view intDigits, std::string_view fracDigits, bool negative) {
+    static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    size_t lead = 0;
+    while (lead < intDigits.size() && intDigits[lead] == '0')
+        ++lead;
+    if (intDigits.size() - lead + fracDigits.size() <= 15) {
+        long long n = 0;
+        for (char c : intDigits.substr(lead))
+            n = n * 10 + (c - '0');
+        for (char c : fracDigits)
+            n = n * 10 + (c - '0');
+        const double v = static_cast<double>(n) / kPowers[fracDigits.size()];
+        return negative ? -v : v;
+    }
+    using namespace std::string_view_literals;
+    return decimalOf(
+        {negative ? "-"sv : ""sv, intDigits.empty() ? "0"sv : intDigits, "."sv, fracDigits, "0"sv});
+}
+
 std::optional<double> parseDecimal(std::string_view t, Exponent exponent) {
     size_t i = 0, n = t.size();
+    const bool negative = i < n && t[i] == '-';
     if (i < n && (t[i] == '+' || t[i] == '-'))
         ++i;
     size_t digits = 0;
+    const size_t intStart = i;
     while (i < n && t[i] >= '0' && t[i] <= '9') {
         ++i;
         ++digits;
     }
+    const std::string_view intDigits = t.substr(intStart, i - intStart);
+    std::string_view fracDigits;
     if (i < n && t[i] == '.') {
         ++i;
+        const size_t fracStart = i;
         while (i < n && t[i] >= '0' && t[i] <= '9') {
             ++i;
             ++digits;
         }
+        fracDigits = t.substr(fracStart, i - fracStart);
     }
     if (digits == 0)
         return std::nullopt;
-    if (exponent == Exponent::Allowed && i < n && (t[i] == 'e' || t[i] == 'E')) {
+    const bool hasExponent =
+        exponent == Exponent::Allowed && i < n && (t[i] == 'e' || t[i] == 'E');
+    if (hasExponent) {
         ++i;
         if (i < n && (t[i] == '+' || t[i] == '-'))
             ++i;
@@ -52,6 +116,8 @@ std::optional<double> parseDecimal(std::string_view t, Exponent exponent) {
     }
     if (i != n)
         return std::nullopt;
+    if (!hasExponent)
+        return decimalDigitsValue(intDigits, fracDigits, negative);
     // strtod needs a terminated string; numbers of interest are short.
     std::string copy(t);
     return std::strtod(copy.c_str(), nullptr);

@@ -39,6 +39,10 @@ enum class Exponent { Allowed, Refused };
 // not a number.
 std::optional<double> parseDecimal(std::string_view text, Exponent exponent = Exponent::Allowed);
 
+// The value of the decimal digits intDigits "." fracDigits, negated when `negative`, exactly as
+// strtod rounds it, without a string or strtod for the digits of everyday numbers.
+double decimalDigitsValue(std::string_view intDigits, std::string_view fracDigits, bool negative);
+
 // Reads text as a 16-bit whole number: optional sign, digits, optional point and fraction (no
 // exponent: "1E2" in a sheet-number field is a letter, not 100), rounded halves-to-even, that
 // fits in -32768..32767. Anything else gives no value.

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
 using namespace gridvane::legacy;
 
 TEST(LegacyNumbers, WholeNumberConversionRoundsHalvesToEven) {
@@ -79,4 +85,35 @@ TEST(LegacyNumbers, FormatPatternsRoundHalvesAwayFromZero) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(formatFixed(c.value, c.decimals, c.grouping), c.text) << c.value;
+}
+
+// Decimal text is read to the same double as strtod reads it, bit for bit, whether it takes the
+// short way (up to 15 significant digits) or the long one: edge cases, then many random texts.
+TEST(LegacyNumbers, DecimalsReadToTheBitAsStrtodReadsThem) {
+    auto expectStrtod = [](const std::string &text) {
+        const std::optional<double> v = parseDecimal(text);
+        ASSERT_TRUE(v) << text;
+        const double want = std::strtod(text.c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&*v, &want, sizeof want), 0)
+            << text << ": " << *v << " instead of " << want;
+    };
+    for (const char *text :
+         {"0", "-0", "+0", ".5", "5.", "-0.0", "116.1237251", "0.1", "0.3", "9007199254740993",
+          "123456789012345", "1234567890123456", "0.000000000000000000001",
+          "0.0000000000000000000001", "0.00000000000000000000001", "1.7976931348623157",
+          "99999999999999.9", "-73.791900", "000000000000000000012.5", "4.35", "1e5", "-2.5E-3"})
+        expectStrtod(text);
+    std::mt19937_64 random(20261213);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = random() % 4 == 0 ? "-" : "";
+        const int intDigits = int(random() % 10), fracDigits = int(random() % 24);
+        for (int k = 0; k < intDigits; ++k)
+            text += char('0' + random() % 10);
+        if (fracDigits > 0 || intDigits == 0) {
+            text += '.';
+            for (int k = 0; k < std::max(fracDigits, 1); ++k)
+                text += char('0' + random() % 10);
+        }
+        expectStrtod(text);
+    }
 }
