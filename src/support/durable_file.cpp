@@ -14,7 +14,9 @@ std::string folderOf(const std::string &path) {
     size_t slash = path.find_last_of(platform::kPathSeparators);
     if (slash == std::string::npos)
         return ".";
-    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+    // The root keeps its separator ("/", and on Windows "C:\\"): "C:" alone is another folder.
+    const bool root = slash == 0 || (slash == 2 && path[1] == ':');
+    return path.substr(0, root ? slash + 1 : slash);
 }
 
 } // namespace

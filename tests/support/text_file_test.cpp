@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace gridvane;
 using namespace gridvane::text;
 using gridvane::testing::fileExists;
@@ -184,4 +187,32 @@ TEST(TextFile, AFileMarkedUtf8WithADamagedLineReportsIt) {
     ASSERT_TRUE(err);
     EXPECT_EQ(err->number, 2001);
     EXPECT_NE(err->description.find("第2行含有不是 UTF-8 编码的字节"), std::string::npos);
+}
+
+// What a killed writer leaves beside a file is removed; what a running one (this process) is
+// writing, and names that only look alike, stay.
+TEST(DurableFile, TemporariesOfEndedProcessesAreRemoved) {
+    TempDir dir;
+    std::vector<std::string> targets = {dir.file("Gridvane.ini")};
+#ifdef _WIN32
+    // Windows paths may name their folders with backslashes.
+    std::string backslashed = dir.file("Backslashed.ini");
+    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    targets.push_back(backslashed);
+#endif
+    for (const std::string &target : targets) {
+        writeBytes(target, "[S]\r\n");
+        const std::string own = durable::temporaryName(target, platform::processId());
+        const std::string ended = durable::temporaryName(target, 999999);
+        writeBytes(own, "mine");
+        writeBytes(ended, "left by a kill");
+        writeBytes(target + ".tmpx1", "not a process number");
+        writeBytes(dir.file("Other.ini.tmp999999"), "another file's");
+        EXPECT_EQ(durable::removeStaleTemporaries(target), 1) << target;
+        EXPECT_FALSE(fileExists(ended));
+        EXPECT_TRUE(fileExists(own));
+        EXPECT_TRUE(fileExists(target + ".tmpx1"));
+        EXPECT_TRUE(fileExists(dir.file("Other.ini.tmp999999")));
+        EXPECT_TRUE(fileExists(target));
+    }
 }
