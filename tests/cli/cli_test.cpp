@@ -186,8 +186,10 @@ TEST(Cli, UsageErrorsVersionAndHelp) {
         {"convert"},
         {"convert", "--bogus", "K49"},
     };
-    for (const auto &args : usage)
-        EXPECT_EQ(cli(args).code, 2) << (args.empty() ? "" : args[0]);
+    for (const auto &args : usage) {
+        Result r = cli(args);
+        EXPECT_EQ(r.code, 2) << (args.empty() ? "" : args[0]) << ": " << r.err;
+    }
     Result v = cli({"--version"});
     EXPECT_EQ(v.code, 0);
     EXPECT_EQ(v.out.rfind("gridvane-cli ", 0), 0u);
