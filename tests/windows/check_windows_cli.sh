@@ -35,6 +35,18 @@ rm 图号表New.txt
 "$win" convert --file "$work/图号表.txt" >/dev/null 2>&1 || true
 cmp -s 图号表New.txt 参考New.txt || fail "convert --file by absolute path"
 
+# Output files named in Chinese, in a folder named in Chinese, written beside and renamed over an
+# older file: the same bytes as this system's build writes.
+mkdir 结果
+echo old >结果/图幅.txt
+"$win" region 116 39 117 40 --scale 50000 -o 结果/图幅.txt
+"$win" region 116 39 117 40 --scale 50000 --format csv --wkt -o "$work/结果/图幅.csv"
+"$native" region 116 39 117 40 --scale 50000 -o want.txt
+"$native" region 116 39 117 40 --scale 50000 --format csv --wkt -o want.csv
+cmp -s want.txt 结果/图幅.txt || fail "region -o 结果/图幅.txt"
+cmp -s want.csv 结果/图幅.csv || fail "region --format csv -o 结果/图幅.csv"
+[[ $(ls 结果) == $'图幅.csv\n图幅.txt' ]] || fail "left beside the outputs: $(ls 结果)"
+
 # A million points, in a file with a Chinese name and through standard input: the same lines as
 # this system's build gives.
 awk 'BEGIN { for (i = 0; i < 1000000; ++i)
