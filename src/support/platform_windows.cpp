@@ -118,33 +118,31 @@ std::string g_consoleInput;
 // stream would).
 class DescriptorBuffer : public std::streambuf {
 public:
-    DescriptorBuffer(int fd, bool byLine) : m_fd(fd), m_byLine(byLine) {
-        setp(m_data, m_data + sizeof m_data);
-    }
+    DescriptorBuffer(int fd, bool byLine) : m_fd(fd), m_byLine(byLine) {}
 
 protected:
+    // No put area: every character and every piece comes here, so that a line end is seen
+    // however it was written (a '\n' on its own as much as inside a string).
     std::streamsize xsputn(const char *s, std::streamsize n) override {
-        const std::streamsize put = std::streambuf::xsputn(s, n);
-        if (m_byLine && std::char_traits<char>::find(s, static_cast<size_t>(put), '\n') &&
-            sync() != 0)
+        m_held.append(s, static_cast<size_t>(n));
+        const bool lineEnded =
+            m_byLine && std::char_traits<char>::find(s, static_cast<size_t>(n), '\n');
+        if ((lineEnded || m_held.size() >= kBlock) && sync() != 0)
             return 0;
-        return put;
+        return n;
     }
     int_type overflow(int_type c) override {
-        if (sync() != 0)
-            return traits_type::eof();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return sync() == 0 ? traits_type::not_eof(c) : traits_type::eof();
+        const char ch = traits_type::to_char_type(c);
+        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
     }
     int sync() override {
-        const size_t n = static_cast<size_t>(pptr() - pbase());
-        setp(m_data, m_data + sizeof m_data);
-        if (n == 0)
+        if (m_held.empty())
             return 0;
-        if (int err = writeAll(m_fd, m_data, n)) {
+        const int err = writeAll(m_fd, m_held.data(), m_held.size());
+        m_held.clear();
+        if (err) {
             errno = err;
             return -1;
         }
@@ -152,9 +150,10 @@ protected:
     }
 
 private:
+    static constexpr size_t kBlock = size_t(1) << 14;
     int m_fd;
     bool m_byLine;
-    char m_data[1 << 14];
+    std::string m_held;
 };
 
 } // namespace
