@@ -6,14 +6,14 @@
 #   bench/windows_cli.sh [Windows build folder] [Linux build folder]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-exe=$(cd "${1:-$here/build-win}" && pwd)/gridvane-cli.exe
+win=$(cd "${1:-$here/build-win}" && pwd)
+exe=$win/gridvane-cli.exe
+session=$win/tests/wine-session # runs Windows programs in the build's Windows environment
 native=$(cd "${2:-$here/build-cli}" && pwd)/gridvane-cli
-wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-export WINEPREFIX=${WINEPREFIX:-$(dirname "$exe")/wineprefix} WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-"$wine" "$exe" --version >/dev/null # the Windows environment, made on the first run
+"$session" run "$exe" --version >/dev/null # the Windows environment, made on the first run
 
 points() {
     awk -v n="$1" 'BEGIN { for (i = 0; i < n; ++i)
@@ -31,7 +31,7 @@ for n in 100000 1000000 4000000; do
     points "$n" >"p$n.txt"
     measure "linux   locate, $n points" "$native" locate --scale 50000 --degrees "p$n.txt"
     mv "$work/out" "$work/want"
-    measure "windows locate, $n points" "$wine" "$exe" locate --scale 50000 --degrees "p$n.txt"
+    measure "windows locate, $n points" "$session" run "$exe" locate --scale 50000 --degrees "p$n.txt"
     cmp -s "$work/want" "$work/out" || echo "  the outputs differ" >&2
 done
-measure "windows locate -, 1000000 points" sh -c "\"$wine\" \"$exe\" locate --scale 50000 --degrees - <p1000000.txt"
+measure "windows locate -, 1000000 points" sh -c "\"$session\" run \"$exe\" locate --scale 50000 --degrees - <p1000000.txt"

@@ -3,8 +3,8 @@
 #include "support/platform.h"
 
 #include <cerrno>
-#include <unistd.h>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace gridvane::durable {
 

@@ -48,8 +48,12 @@ void GbkCodec::toGbk(std::string_view utf8, std::string &out) {
     // continuation bytes after it).
     while (!utf8.empty()) {
         const size_t valid = utf8::validPrefix(utf8);
-        if (valid > 0 && !m_toGb18030.convert(utf8.substr(0, valid), out))
-            out.append(valid, '?'); // no converter at all: nothing better can be written
+        const size_t written = out.size();
+        if (valid > 0 && !m_toGb18030.convert(utf8.substr(0, valid), out)) {
+            // No converter at all: a '?' for each character is the best that can be written.
+            out.resize(written);
+            out.append(utf8::length(utf8.substr(0, valid)), '?');
+        }
         utf8.remove_prefix(valid);
         if (utf8.empty())
             break;
