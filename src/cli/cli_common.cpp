@@ -5,6 +5,7 @@
 #include "geodesy/gis_angles.h"
 #include "numbering/scale_table.h"
 #include "support/legacy_numbers.h"
+#include "support/platform.h"
 #include "support/text_file.h"
 #include "support/utf8.h"
 
@@ -72,7 +73,15 @@ std::string messageLine(const Message &msg, const std::string &prefix) {
 }
 
 void printMessage(const Message &msg, const std::string &prefix) {
-    std::cerr << messageLine(msg, prefix);
+    // In pieces, without forming the line: a message per rejected record is common.
+    std::cerr << prefix;
+    if (!msg.title.empty())
+        std::cerr << msg.title << ": ";
+    if (msg.text.find('\r') == std::string::npos)
+        std::cerr << msg.text;
+    else
+        std::cerr << text::toLf(msg.text);
+    std::cerr << '\n';
 }
 
 int usageError(const std::string &text, const std::string &command) {
@@ -204,6 +213,43 @@ OutputBuffer &standardOutput() {
     return out;
 }
 
+namespace {
+class MessageBuffer : public std::streambuf {
+public:
+    explicit MessageBuffer(bool byLine) : m_out(2, size_t(1) << 16), m_byLine(byLine) {}
+
+protected:
+    std::streamsize xsputn(const char *s, std::streamsize n) override {
+        const std::string_view text(s, static_cast<size_t>(n));
+        m_out.put(text);
+        if (m_byLine && text.find('\n') != std::string_view::npos)
+            m_out.flush();
+        return n;
+    }
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return sync() == 0 ? traits_type::not_eof(c) : traits_type::eof();
+        const char ch = traits_type::to_char_type(c);
+        xsputn(&ch, 1);
+        return c;
+    }
+    int sync() override { return m_out.flush() ? 0 : -1; }
+
+private:
+    OutputBuffer m_out;
+    bool m_byLine;
+};
+} // namespace
+
+void bufferStandardError() {
+    // Kept for the whole run: std::cerr flushes into it while the program ends.
+    static MessageBuffer *buffer = new MessageBuffer(platform::isTerminal(2));
+    // Unsynchronising later would give std::cerr a buffer of the C library's again.
+    std::ios::sync_with_stdio(false);
+    std::cerr.rdbuf(buffer);
+    std::cerr.unsetf(std::ios::unitbuf);
+}
+
 std::string linePrefix(long long lineNumber) {
     return "第 " + std::to_string(lineNumber) + " 行：";
 }
@@ -230,7 +276,10 @@ forEachInputLine(std::FILE *file, const std::string &name, bool &rejected,
                  const std::function<void(std::string_view line, long long lineNumber)> &onLine) {
     OutputBuffer &out = standardOutput();
     LineInput input(file);
-    input.setBeforeWait([&out] { out.flush(); });
+    input.setBeforeWait([&out] {
+        std::cerr.flush();
+        out.flush();
+    });
     input.dropByteOrderMark();
     std::string_view raw;
     for (LineInput::Result got; (got = input.next(raw)) != LineInput::Result::End;) {
@@ -294,6 +343,7 @@ std::optional<int> forEachInputBlock(std::FILE *file, const std::string &name, b
         dispatch();
         while (!pending.empty())
             writeOne();
+        std::cerr.flush();
         out.flush();
     };
     LineInput input(file);
@@ -429,6 +479,8 @@ std::optional<std::string> chooseEllipsoid(const Args &args, int defaultPosition
         auto v = EllipsoidTable::readValue(*a);
         if (!v)
             return "--axis 应为数字：" + *a;
+        if (!(*v > 0))
+            return "--axis 应为正数（米）：" + *a;
         out.a = *v;
         haveA = custom = true;
     }
@@ -436,6 +488,8 @@ std::optional<std::string> chooseEllipsoid(const Args &args, int defaultPosition
         auto v = EllipsoidTable::readValue(*f);
         if (!v)
             return "--flattening 应为数字：" + *f;
+        if (!(*v >= 0 && *v < 1))
+            return "--flattening 应不小于 0 且小于 1：" + *f;
         out.f = *v;
         haveF = custom = true;
     }

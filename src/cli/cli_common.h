@@ -90,6 +90,11 @@ using LineInput = text::LineStream;
 // through it.
 OutputBuffer &standardOutput();
 
+// Makes std::cerr write in blocks as well (a message per rejected record must not cost a system
+// call), line by line when standard error is a terminal. What it holds goes out when the input
+// would make the tool wait, when std::cerr is flushed and when the program ends.
+void bufferStandardError();
+
 // "第 N 行：", the prefix of a message about input line N.
 std::string linePrefix(long long lineNumber);
 
@@ -128,6 +133,8 @@ public:
     // ASCII text whose lines are already ended with lineEnd().
     void text(std::string_view ended);
     std::string_view lineEnd() const { return m_windowText ? "\r\n" : "\n"; }
+    // Whether a write has failed already: the work can stop, close() reports it.
+    bool failed() const { return m_windowText ? m_writer.failed() : m_buffer->error() != 0; }
     // Writes out and closes (a file replaces its target only now); returns the error text when
     // anything could not be written.
     std::optional<std::string> close();

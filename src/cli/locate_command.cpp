@@ -3,6 +3,7 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "formats/csv.h"
+#include "formats/feature_json.h"
 #include "formats/geojson.h"
 #include "numbering/convert.h"
 #include "numbering/locate.h"
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
+#include <unordered_map>
 #include <vector>
 
 namespace gridvane::cli {
@@ -124,6 +126,19 @@ std::string propertyName(int k) {
     return "sheet_" + std::to_string(ScaleTable::denominator(k));
 }
 
+// The longitude and latitude of a Point geometry, in degrees; nothing for anything else (any
+// member of any JSON type may stand where a GeoJSON one is expected).
+std::optional<std::pair<double, double>> pointOf(const nlohmann::ordered_json &g) {
+    if (!g.is_object())
+        return std::nullopt;
+    auto type = g.find("type"), coordinates = g.find("coordinates");
+    if (type == g.end() || !type->is_string() || *type != "Point" || coordinates == g.end() ||
+        !coordinates->is_array() || coordinates->size() < 2 || !(*coordinates)[0].is_number() ||
+        !(*coordinates)[1].is_number())
+        return std::nullopt;
+    return std::make_pair((*coordinates)[0].get<double>(), (*coordinates)[1].get<double>());
+}
+
 bool endsWith(std::string_view s, std::string_view end) {
     return s.size() >= end.size() &&
            utf8::sameIgnoringAsciiCase(s.substr(s.size() - end.size()), end);
@@ -219,6 +234,21 @@ int runLocate(int argc, char **argv, int first) {
     OutputBuffer &out = standardOutput();
     bool rejected = false;
     std::vector<std::string> header; // the csv input's, for the output's columns
+    // The header's names once each, in first-seen order, with the columns that bear them.
+    struct PropertyColumns {
+        std::string name;
+        std::vector<size_t> columns;
+    };
+    std::vector<PropertyColumns> properties;
+    auto nameProperties = [&] {
+        std::unordered_map<std::string, size_t> seen;
+        for (size_t i = 0; i < header.size(); ++i) {
+            auto [at, added] = seen.emplace(header[i], properties.size());
+            if (added)
+                properties.push_back({header[i], {}});
+            properties[at->second].columns.push_back(i);
+        }
+    };
     bool firstFeature = true;
 
     // The output's beginning, record and end.
@@ -303,8 +333,21 @@ int runLocate(int argc, char **argv, int first) {
                     f["geometry"] = nullptr;
                 nlohmann::ordered_json props = nlohmann::ordered_json::object();
                 if (input == Input::Csv) {
-                    for (size_t i = 0; i < header.size() && i < r.columns.size(); ++i)
-                        props[header[i]] = r.columns[i];
+                    // Appended without a search (a search per key costs the square of the
+                    // columns): a name the header repeats stands once, where it first appears,
+                    // with the value of its last column the row has.
+                    auto &members = static_cast<nlohmann::ordered_json::object_t::Container &>(
+                        props.get_ref<nlohmann::ordered_json::object_t &>());
+                    members.reserve(properties.size());
+                    for (const PropertyColumns &p : properties) {
+                        if (p.columns.front() >= r.columns.size())
+                            break;
+                        size_t last = p.columns.front();
+                        for (size_t c : p.columns)
+                            if (c < r.columns.size())
+                                last = c;
+                        members.emplace_back(p.name, r.columns[last]);
+                    }
                 } else if (!r.columns.empty() && !r.columns[0].empty()) {
                     props["id"] = r.columns[0];
                 }
@@ -445,6 +488,7 @@ int runLocate(int argc, char **argv, int first) {
         const size_t lonIndex = lonColumn.value_or(0), latIndex = latColumn.value_or(0);
         const size_t wktIndex = wktColumn.value_or(0);
         const bool asDegrees = !args.has("--dms");
+        nameProperties();
         begin(header);
         Record r;
         std::vector<std::string> fields;
@@ -484,21 +528,19 @@ int runLocate(int argc, char **argv, int first) {
         while (out.error() == 0 && reader.next(text)) {
             const std::string prefix = "第 " + std::to_string(reader.count()) + " 个要素：";
             r.hasPoint = false;
-            r.feature = nlohmann::ordered_json::parse(text, nullptr, false);
-            if (r.feature.is_discarded()) {
+            if (!reader.refusal().empty()) {
+                std::cerr << prefix << reader.refusal() << '\n';
+                r.feature = {{"type", "Feature"}, {"geometry", nullptr}};
+            } else if (r.feature = formats::parseOrderedJson(text);
+                       r.feature.is_discarded()) {
                 std::cerr << prefix << "不是 JSON\n";
                 r.feature = {{"type", "Feature"}, {"geometry", nullptr}};
+            } else if (auto point = pointOf(r.feature["geometry"])) {
+                r.hasPoint = true;
+                r.L = point->first * 3600.0;
+                r.B = point->second * 3600.0;
             } else {
-                const auto &g = r.feature["geometry"];
-                if (g.is_object() && g.value("type", "") == "Point" && g.contains("coordinates") &&
-                    g["coordinates"].is_array() && g["coordinates"].size() >= 2 &&
-                    g["coordinates"][0].is_number() && g["coordinates"][1].is_number()) {
-                    r.hasPoint = true;
-                    r.L = g["coordinates"][0].get<double>() * 3600.0;
-                    r.B = g["coordinates"][1].get<double>() * 3600.0;
-                } else {
-                    std::cerr << prefix << "几何不是点（Point）\n";
-                }
+                std::cerr << prefix << "几何不是点（Point）\n";
             }
             emit(r, prefix);
         }

@@ -1,9 +1,11 @@
 // gridvane-cli: the calculator's library on the command line, for scripts and GIS work.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "support/durable_file.h"
 #include "support/platform.h"
 
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -40,7 +42,22 @@ int main(int argc, char **argv) {
     for (std::string &a : args)
         argvUtf8.push_back(a.data());
     argvUtf8.push_back(nullptr);
-    int code = runCommand(static_cast<int>(args.size()), argvUtf8.data());
+    // An interrupted -o or convert --file leaves no temporary file behind.
+    gridvane::durable::removeTemporariesOnSignals();
+    bufferStandardError();
+    struct FlushMessages {
+        ~FlushMessages() { std::cerr.flush(); }
+    } flushMessages;
+    int code;
+    try {
+        code = runCommand(static_cast<int>(args.size()), argvUtf8.data());
+    } catch (const std::exception &e) {
+        // No input may end the program without its message, and what was formed before the
+        // fault still goes out.
+        standardOutput().flush();
+        std::cerr << "gridvane-cli: 内部错误：" << e.what() << '\n';
+        return kUsage;
+    }
     // Whatever went wrong writing to standard output (a full disk, a closed pipe) is reported,
     // never taken for success.
     if (code == kUsage)

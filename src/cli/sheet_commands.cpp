@@ -73,6 +73,7 @@ public:
         return m_format == ListFormat::Text ? m_out.lineEnd() : std::string_view();
     }
     void lines(std::string_view text, long long) override { m_out.text(text); }
+    bool failed() const override { return m_out.failed(); }
 
     void sheet(std::string_view number, double L, double B) override {
         if (m_format == ListFormat::Text) {

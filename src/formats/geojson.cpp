@@ -2,6 +2,8 @@
 
 #include "support/text_file.h"
 
+#include <string>
+
 namespace gridvane::formats {
 
 namespace {
@@ -81,22 +83,30 @@ bool FeatureReader::next(std::string &feature) {
         return false;
     }
     depth = 0;
+    m_refusal.clear();
     JsonScan member;
     for (; c >= 0; c = get()) {
-        if (feature.size() >= text::kLongestLine) {
-            m_malformed = true;
-            return false;
+        if (m_refusal.empty()) {
+            if (feature.size() >= text::kLongestLine) {
+                m_refusal = "要素太长（超过 " + std::to_string(text::kLongestLine) + " 字节）";
+                feature.clear();
+            } else {
+                feature.push_back(static_cast<char>(c));
+            }
         }
-        feature.push_back(static_cast<char>(c));
         if (member.stringByte(c))
             continue;
-        if (c == '{' || c == '[')
-            ++depth;
-        else if ((c == '}' || c == ']') && --depth == 0) {
+        if (c == '{' || c == '[') {
+            if (++depth > kDeepestNesting && m_refusal.empty()) {
+                m_refusal = "嵌套超过 " + std::to_string(kDeepestNesting) + " 层";
+                feature.clear();
+            }
+        } else if ((c == '}' || c == ']') && --depth == 0) {
             ++m_count;
             return true;
         }
     }
+    feature.clear();
     m_malformed = !error();
     return false;
 }

@@ -16,10 +16,13 @@ namespace gridvane::formats {
 class FeatureReader {
 public:
     explicit FeatureReader(std::FILE *file) : m_in(file) {}
-    // The next feature's JSON text. False at the end, on a read failure (error()), on a feature
-    // longer than the longest line a text file may have, or on text that is no FeatureCollection
-    // (malformed() set).
+    // The next feature's JSON text. A feature longer than the longest line a text file may have,
+    // or nested deeper than kDeepestNesting, is passed over whole: next() gives it with an empty
+    // text and refusal() says why. False at the end, on a read failure (error()), or on text
+    // that is no FeatureCollection (malformed() set).
     bool next(std::string &feature);
+    // Why the feature just given was refused; empty when it was read.
+    const std::string &refusal() const { return m_refusal; }
     int error() const { return m_in.error(); }
     bool malformed() const { return m_malformed; }
     long long count() const { return m_count; }
@@ -31,7 +34,12 @@ private:
     bool m_inFeatures = false;
     bool m_done = false;
     long long m_count = 0;
+    std::string m_refusal;
 };
+
+// Objects and arrays nested deeper than this in one feature are refused: no feature of a point
+// layer comes near it, and the parser and writer need not guard their stacks beyond it.
+inline constexpr int kDeepestNesting = 512;
 
 // The "crs" member for one of the datums sheets are drawn on: EPSG:4490 (CGCS2000), 4214
 // (Beijing 1954), 4610 (Xi'an 1980) or 4326 (WGS 84); nothing for any other text.

@@ -202,6 +202,11 @@ double DMSToSeconds(std::string_view text, std::optional<Message> &message) {
             result = sign * (degrees * 3600.0 + minutes * 60.0 + seconds);
         }
     }
+    // Digits beyond the range of a double make no angle.
+    if (!std::isfinite(result)) {
+        message = failureMessage(ParseFault::NotANumber);
+        return kRejectedAngle;
+    }
     return negate ? -result : result;
 }
 

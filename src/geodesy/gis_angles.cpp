@@ -99,9 +99,10 @@ std::optional<double> readSymbolAngle(std::string_view text, std::optional<Messa
         if (n == 0)
             break;
         const size_t s = symbolAt(t.substr(n), kSymbols[part]);
-        if (s == 0)
-            break;
-        parts[part] = *legacy::parseDecimal(t.substr(0, n), legacy::Exponent::Refused);
+        const auto v = legacy::parseDecimal(t.substr(0, n), legacy::Exponent::Refused);
+        if (s == 0 || !v)
+            break; // no symbol, or a number beyond the doubles
+        parts[part] = *v;
         t.remove_prefix(n + s);
         ++part;
     }

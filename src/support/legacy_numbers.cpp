@@ -45,7 +45,17 @@ double decimalOf(std::initializer_list<std::string_view> pieces) {
         at += p.size();
     }
     double v = 0.0;
-    std::from_chars(buffer, at, v);
+    if (std::from_chars(buffer, at, v).ec == std::errc::result_out_of_range) {
+        // Beyond the doubles, as strtod answers it: too large is infinite (and so refused by
+        // every reader), too small is zero. Only digits before the point make a text too large.
+        const char *p = buffer;
+        while (p < at && (*p == '-' || *p == '0'))
+            ++p;
+        const bool large = p < at && *p != '.';
+        v = large ? HUGE_VAL : 0.0;
+        if (buffer < at && buffer[0] == '-')
+            v = -v;
+    }
     return v;
 }
 } // namespace
@@ -116,11 +126,18 @@ std::optional<double> parseDecimal(std::string_view t, Exponent exponent) {
     }
     if (i != n)
         return std::nullopt;
-    if (!hasExponent)
-        return decimalDigitsValue(intDigits, fracDigits, negative);
-    // strtod needs a terminated string; numbers of interest are short.
-    std::string copy(t);
-    return std::strtod(copy.c_str(), nullptr);
+    // A number beyond the doubles is no number the program can use.
+    double v;
+    if (!hasExponent) {
+        v = decimalDigitsValue(intDigits, fracDigits, negative);
+    } else {
+        // strtod needs a terminated string; numbers of interest are short.
+        std::string copy(t);
+        v = std::strtod(copy.c_str(), nullptr);
+    }
+    if (!std::isfinite(v))
+        return std::nullopt;
+    return v;
 }
 
 std::optional<int16_t> toInt16(std::string_view text) {

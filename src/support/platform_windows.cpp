@@ -224,6 +224,11 @@ int writeAll(int fd, const char *p, size_t n) {
     return 0;
 }
 
+bool isTerminal(int fd) {
+    DWORD mode = 0;
+    return GetConsoleMode(handleOf(fd), &mode) != 0;
+}
+
 void prepareStandardStreams() {
     // Bytes pass unchanged: standard output has LF line ends on every system.
     _setmode(0, _O_BINARY);
@@ -258,10 +263,29 @@ PathInfo pathInfo(const std::string &path) {
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         info.exists = true;
         info.folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        info.regular = !info.folder;
         info.writable = (attributes & FILE_ATTRIBUTE_READONLY) == 0;
         info.mode = info.writable ? 0666 : 0444;
     }
     return info;
+}
+
+std::string followLinks(const std::string &path) {
+    return path; // the system follows links itself when the file is opened or replaced
+}
+
+int openExisting(const std::string &path, int &fd) {
+    fd = _wopen(wide(path).c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY | _O_NOINHERIT);
+    return fd < 0 ? errno : 0;
+}
+
+int createUnnamedFile(const std::string &, unsigned, int &fd) {
+    fd = -1;
+    return ENOTSUP;
+}
+
+int nameUnnamedFile(int, const std::string &) {
+    return ENOTSUP;
 }
 
 int createNewFile(const std::string &path, unsigned, int &fd) {
@@ -274,6 +298,11 @@ void setPermissions(int, unsigned) {}
 
 int removeFile(const std::string &path) {
     return _wunlink(wide(path).c_str()) == 0 ? 0 : errno;
+}
+
+void removeFileNow(const char *path) {
+    // Console events are handled on a thread of their own: converting the name is safe there.
+    _wunlink(wide(path).c_str());
 }
 
 int replaceFile(const std::string &from, const std::string &to) {
@@ -316,6 +345,21 @@ std::vector<std::string> folderEntries(const std::string &folder) {
 
 long processId() {
     return static_cast<long>(GetCurrentProcessId());
+}
+
+namespace {
+void (*g_cleanup)() = nullptr;
+
+BOOL WINAPI onConsoleEvent(DWORD) {
+    if (g_cleanup)
+        g_cleanup();
+    return FALSE; // the default handler then ends the process
+}
+} // namespace
+
+void onTerminationSignals(void (*cleanup)()) {
+    g_cleanup = cleanup;
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 }
 
 bool processRuns(long pid) {

@@ -211,6 +211,8 @@ public:
     void abandon();
     bool isOpen() const { return m_file != nullptr; }
     const std::optional<IoError> &error() const { return m_error; }
+    // Whether a write has failed already (the error itself is reported by close()).
+    bool failed() const { return m_error || m_buffer.error() != 0; }
 
 private:
     void noteWriteError();

@@ -7,16 +7,34 @@
 #include "support/utf8.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace gridvane {
 
 std::string batchOutputPath(const std::string &inputPath) {
     size_t slash = inputPath.find_last_of(platform::kPathSeparators);
     size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    std::u32string name = utf8::decode(std::string_view(inputPath).substr(nameStart));
+    const std::string_view name = std::string_view(inputPath).substr(nameStart);
+    // The name's own bytes are kept, whatever their encoding: only where its characters start
+    // is needed. A name that is not UTF-8 is counted as GB18030 (one byte below 0x80, four when
+    // the second is a digit, else two), the other encoding file names here are written in.
+    std::vector<size_t> starts;
+    const bool isUtf8 = utf8::isValid(name);
+    for (size_t i = 0; i < name.size();) {
+        starts.push_back(i);
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (isUtf8)
+            i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        else if (c < 0x80)
+            i += 1;
+        else if (i + 1 < name.size() && name[i + 1] >= '0' && name[i + 1] <= '9')
+            i += 4;
+        else
+            i += 2;
+    }
     std::string kept = inputPath.substr(0, nameStart);
-    if (name.size() > 4)
-        kept += utf8::encode(std::u32string_view(name).substr(0, name.size() - 4));
+    if (starts.size() > 4)
+        kept += name.substr(0, starts[starts.size() - 4]);
     return kept + "New.txt";
 }
 
@@ -131,7 +149,7 @@ BatchResult SaveTHFile(const std::string &path, const BatchOptions &options,
             display += record;
             display += kCrLf;
         }
-        if (writer.error())
+        if (writer.failed())
             break;
     }
 

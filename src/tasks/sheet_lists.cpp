@@ -268,6 +268,8 @@ long long walkSheets(const SheetWalk &w, const WalkOptions &options, SheetSink &
     char number[ScaleTable::kLongestNumber];
     std::string th, old, text;
     for (const SheetGrid::Row &r : grid.rows()) {
+        if (sink.failed())
+            break;
         if (rows && rows->form(r, text)) {
             sink.lines(text, width);
             n += width;
@@ -289,6 +291,8 @@ long long walkSheets(const SheetWalk &w, const WalkOptions &options, SheetSink &
             sink.sheet(out, c.L, r.B);
             if (options.onProgress)
                 options.onProgress(n);
+            if (sink.failed())
+                return n;
         }
     }
     return n;

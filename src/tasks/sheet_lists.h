@@ -74,6 +74,8 @@ public:
         (void)text;
         (void)count;
     }
+    // True once the sink cannot take more (its output failed): the walk stops there.
+    virtual bool failed() const { return false; }
 };
 
 struct WalkOptions {
@@ -84,7 +86,7 @@ struct WalkOptions {
     std::function<void(long long)> onProgress;
 };
 
-// Walks the sheets into the sink; returns their number.
+// Walks the sheets into the sink; returns their number (those given before the sink failed).
 long long walkSheets(const SheetWalk &walk, const WalkOptions &options, SheetSink &sink);
 
 // The sheets of a walk as a grid of rows (south to north) and columns (west to east), their
@@ -168,6 +170,7 @@ public:
     void sheet(std::string_view number, double, double) override { m_writer.writeLine(number); }
     std::string_view lineEnd() const override { return kCrLf; }
     void lines(std::string_view text, long long) override { m_writer.writeBytes(text); }
+    bool failed() const override { return m_writer.failed(); }
     void finish(long long n) {
         m_writer.writeLine("");
         m_writer.writeLine(countLine(n));

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <dirent.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -610,4 +614,214 @@ TEST(CliGis, LocateReadsAndWritesCsvAndGeoJson) {
                    "--crs", "EPSG:3857"})
                   .code,
               2);
+}
+
+namespace {
+// The Windows build, run by wine: POSIX files (links, FIFOs, devices) are not its business.
+bool windowsTool() {
+    const char *other = std::getenv("GRIDVANE_CLI");
+    return other && *other;
+}
+
+// What `: > path` does in the shell: whether it may write there.
+bool shellMayWrite(const std::string &path) {
+    return std::system(("sh -c ': > " + quote(path) + "' 2>/dev/null").c_str()) == 0;
+}
+
+std::string featureCollection(const std::vector<std::string> &features) {
+    std::string text = "{\"type\":\"FeatureCollection\",\"features\":[";
+    for (size_t i = 0; i < features.size(); ++i)
+        text += (i ? ",\n" : "\n") + features[i];
+    return text + "]}\n";
+}
+} // namespace
+
+// -o and convert --file treat what stands at the path as a shell redirection does.
+TEST(CliHostile, OutputPathsAsAShellRedirection) {
+    if (windowsTool())
+        GTEST_SKIP() << "links, FIFOs and POSIX permissions are tried on the Linux build";
+    TempDir dir;
+    const std::vector<std::string> region = {"region", "116", "39", "117", "40", "--scale",
+                                             "100000", "-o"};
+    auto regionTo = [&](const std::string &path) {
+        std::vector<std::string> args = region;
+        args.push_back(path);
+        return cli(args);
+    };
+    ASSERT_EQ(regionTo(dir.file("plain.txt")).code, 0);
+    const std::string list = readBytes(dir.file("plain.txt"));
+    ASSERT_GT(list.size(), 100u);
+
+    // A link: followed, its target replaced, the link kept.
+    writeBytes(dir.file("real.txt"), "old");
+    ASSERT_EQ(::symlink("real.txt", dir.file("link.txt").c_str()), 0);
+    EXPECT_EQ(regionTo(dir.file("link.txt")).code, 0);
+    EXPECT_EQ(readBytes(dir.file("real.txt")), list);
+    EXPECT_EQ(std::system(("test -L " + quote(dir.file("link.txt"))).c_str()), 0);
+
+    // A FIFO: written in place.
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = readBytes(dir.file("fifo")); });
+    EXPECT_EQ(regionTo(dir.file("fifo")).code, 0);
+    reader.join();
+    EXPECT_EQ(received, list);
+    EXPECT_EQ(std::system(("test -p " + quote(dir.file("fifo"))).c_str()), 0);
+
+    // A read-only file: refused where the shell refuses it (not as root), replaced with its
+    // mode kept where the shell writes it.
+    writeBytes(dir.file("ro.txt"), "old");
+    ::chmod(dir.file("ro.txt").c_str(), 0444);
+    writeBytes(dir.file("probe.txt"), "old");
+    ::chmod(dir.file("probe.txt").c_str(), 0444);
+    const bool shellWrites = shellMayWrite(dir.file("probe.txt"));
+    Result r = regionTo(dir.file("ro.txt"));
+    EXPECT_EQ(r.code, shellWrites ? 0 : 2) << r.err;
+    EXPECT_EQ(readBytes(dir.file("ro.txt")), shellWrites ? list : "old");
+    struct stat st;
+    ASSERT_EQ(::stat(dir.file("ro.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    if (!shellWrites) {
+        EXPECT_NE(r.err.find("ro.txt"), std::string::npos) << r.err;
+    }
+
+    // convert --file's output through a link.
+    writeBytes(dir.file("sheets.txt"), "K49E024024\r\n");
+    ASSERT_EQ(::symlink("kept.txt", dir.file("sheetsNew.txt").c_str()), 0);
+    r = cli({"convert", "--file", dir.file("sheets.txt")});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(readBytes(dir.file("kept.txt")), "K-49-144-D\r\n");
+    EXPECT_EQ(std::system(("test -L " + quote(dir.file("sheetsNew.txt"))).c_str()), 0);
+}
+
+TEST(CliHostile, ADeviceNodeStaysADevice) {
+    if (windowsTool())
+        GTEST_SKIP() << "device nodes are tried on the Linux build";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a device node needs root";
+    TempDir dir;
+    ASSERT_EQ(std::system(("mknod " + quote(dir.file("mynull")) + " c 1 3").c_str()), 0);
+    Result r = cli({"region", "116", "39", "117", "40", "--scale", "100000", "-o",
+                    dir.file("mynull")});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(std::system(("test -c " + quote(dir.file("mynull"))).c_str()), 0);
+    EXPECT_EQ(readBytes(dir.file("mynull")), "");
+}
+
+// Every feature that cannot be read is one rejected record, and the rest goes on.
+TEST(CliHostile, GeoJsonFeaturesThatCannotBeRead) {
+    const std::string deep = std::string(75000, '[') + std::string(75000, ']');
+    const struct {
+        std::string feature;
+        const char *message;
+    } cases[] = {
+        {R"({"geometry":{"type":0}})", "第 2 个要素：几何不是点"},
+        {R"({"geometry":{"type":"Point","coordinates":"116 39"}})", "第 2 个要素：几何不是点"},
+        {R"({"geometry":{"type":"Point","coordinates":[116]}})", "第 2 个要素：几何不是点"},
+        {R"({"geometry":[1,2]})", "第 2 个要素：几何不是点"},
+        {R"({"geometry":{"type":"Point","coordinates":[116,39]},"properties":{"a":)" + deep + "}}",
+         "第 2 个要素：嵌套超过 512 层"},
+        {R"({"properties":{"a":")" + std::string(1100000, 'x') + R"("}})",
+         "第 2 个要素：要素太长（超过 1048576 字节）"},
+    };
+    const std::string good = R"({"type":"Feature","geometry":{"type":"Point","coordinates":)"
+                             R"([116.2103475,24.9116456]},"properties":{}})";
+    for (const auto &c : cases) {
+        Result r = cli({"locate", "--scale", "50000", "--input-format", "geojson"},
+                       featureCollection({good, c.feature, good}));
+        EXPECT_EQ(r.code, 1) << c.message;
+        EXPECT_EQ(r.out, "G50E019009\n-1\nG50E019009\n") << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err.substr(0, 200);
+    }
+    // Nothing formed before a bad feature is lost.
+    std::vector<std::string> many(30000, good);
+    many.push_back(cases[0].feature);
+    Result r = cli({"locate", "--scale", "50000", "--input-format", "geojson", "--format", "csv"},
+                   featureCollection(many));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 30002); // header and every feature
+}
+
+// A number beyond the range of a double is refused like any unreadable angle, in every input.
+TEST(CliHostile, NumbersBeyondTheDoublesAreRefused) {
+    const std::string ones(400, '1');
+    TempDir dir;
+    writeBytes(dir.file("p.csv"), "lon,lat\n" + ones + ",39\n");
+    writeBytes(dir.file("w.csv"), "wkt\n\"POINT (" + ones + " 39)\"\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        const char *out;
+        int code;
+    } cases[] = {
+        {{"point", ones, "39"}, "", "", 1},
+        {{"point", ones + "d", "39d"}, "", "", 1},
+        {{"point", ones, "39", "--degrees"}, "", "", 1},
+        {{"locate", "--scale", "50000"}, ones + " 39\n", "-1\n", 1},
+        {{"locate", "--scale", "50000", dir.file("p.csv")}, "", "-1\n", 1},
+        {{"locate", "--scale", "50000", dir.file("w.csv")}, "", "-1\n", 1},
+        {{"region", ones, "39", "117", "40", "--scale", "100000"}, "", "", 1},
+        // project's own coordinates are numbers, not angles: a usage error, as for any text.
+        {{"project", "--inverse", ones, "500000", "--zone", "20"}, "", "", 2},
+    };
+    for (const auto &c : cases) {
+        Result r = cli(c.args, c.input);
+        EXPECT_EQ(r.code, c.code) << c.args[0] << " " << c.args[1] << ": " << r.out << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args[0] << " " << c.args[1];
+        EXPECT_NE(r.err, "") << c.args[0];
+    }
+}
+
+// Output file names keep the input name's own bytes, in GBK as in UTF-8.
+TEST(CliHostile, ConvertFileNamesInGbkStayApart) {
+    if (windowsTool())
+        GTEST_SKIP() << "Windows names files in UTF-16; GBK bytes in names are a Linux matter";
+    TempDir dir;
+    const char *names[] = {"\xB1\xB1\xBE\xA9", "\xB9\xE3\xD6\xDD", "\xCC\xEC\xBD\xF2",
+                           "\xCE\xF7\xB0\xB2"}; // 北京 广州 天津 西安 in GBK
+    const char *numbers[] = {"K49E024024", "K-49-144-D", "J50", "I-50"};
+    const char *converted[] = {"K-49-144-D", "K49E024024", "J-50", "I50A001001"};
+    for (int i = 0; i < 4; ++i)
+        writeBytes(dir.file(std::string(names[i]) + ".txt"), std::string(numbers[i]) + "\r\n");
+    for (int i = 0; i < 4; ++i) {
+        Result r = cli({"convert", "--file", dir.file(std::string(names[i]) + ".txt")});
+        EXPECT_EQ(r.code, 0) << r.err;
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(readBytes(dir.file(std::string(names[i]) + "New.txt")),
+                  std::string(converted[i]) + "\r\n")
+            << i;
+}
+
+// The first failed write ends the work, in every format: the 1:500 sheets of all China would
+// take hours to walk.
+TEST(CliHostile, AFailedWriteStopsTheWork) {
+    for (const char *format : {"text", "csv", "geojson"}) {
+        Result r = cli({"region", "73", "3", "136", "54", "--scale", "500", "--format", format},
+                       "", "/dev/full");
+        EXPECT_EQ(r.code, 2) << format;
+        EXPECT_NE(r.err.find("61号错误"), std::string::npos) << format << ": " << r.err;
+    }
+    Result r = cli({"region", "73", "3", "136", "54", "--scale", "500", "--old"}, "", "/dev/full");
+    EXPECT_EQ(r.code, 2);
+}
+
+TEST(CliHostile, AnEllipsoidMustHaveAShape) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--axis", "0", "--flattening", "0.003"},
+        {"--axis", "-1", "--flattening", "0.003"},
+        {"--axis", "6378137", "--flattening", "1"},
+        {"--axis", "6378137", "--flattening", "-0.1"},
+    };
+    for (const auto &shape : cases) {
+        std::vector<std::string> args = {"params", "K49E024024"};
+        args.insert(args.end(), shape.begin(), shape.end());
+        Result r = cli(args);
+        EXPECT_EQ(r.code, 2) << shape[1] << " " << shape[3];
+        EXPECT_EQ(r.out, "");
+        args[0] = "project";
+        args[1] = "116";
+        args.insert(args.begin() + 2, "39");
+        EXPECT_EQ(cli(args).code, 2) << shape[1] << " " << shape[3];
+    }
 }

@@ -7,6 +7,15 @@
 #include <algorithm>
 #include <vector>
 
+#ifndef _WIN32
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#endif
+
 using namespace gridvane;
 using namespace gridvane::text;
 using gridvane::testing::fileExists;
@@ -216,3 +225,133 @@ TEST(DurableFile, TemporariesOfEndedProcessesAreRemoved) {
         EXPECT_TRUE(fileExists(target));
     }
 }
+
+#ifndef _WIN32
+namespace {
+std::string entriesOf(const std::string &folder) {
+    std::vector<std::string> names = platform::folderEntries(folder);
+    std::sort(names.begin(), names.end());
+    std::string all;
+    for (const auto &n : names)
+        all += n + " ";
+    return all;
+}
+
+int writeWhole(const std::string &path, const std::string &bytes,
+               durable::ReplacingFile::Temporary temporary =
+                   durable::ReplacingFile::Temporary::UnnamedWherePossible) {
+    durable::ReplacingFile f;
+    if (int err = f.open(path, durable::ReplacingFile::Sync::ToDisk, temporary))
+        return err;
+    std::fwrite(bytes.data(), 1, bytes.size(), f.file());
+    return f.commit();
+}
+} // namespace
+
+// What stands at the path is treated as a shell redirection treats it, whichever kind of
+// temporary the file is written through.
+TEST(DurableFile, LinksFifosAndPermissionsAsAShellRedirection) {
+    for (auto temporary : {durable::ReplacingFile::Temporary::UnnamedWherePossible,
+                           durable::ReplacingFile::Temporary::Named}) {
+        TempDir dir;
+        // A link is followed: its target is replaced, the link stays a link.
+        writeBytes(dir.file("real"), "old");
+        ASSERT_EQ(::symlink("real", dir.file("link").c_str()), 0);
+        EXPECT_EQ(writeWhole(dir.file("link"), "new", temporary), 0);
+        struct stat st;
+        ASSERT_EQ(::lstat(dir.file("link").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_EQ(readBytes(dir.file("real")), "new");
+        // A link to a file not yet there makes that file.
+        ASSERT_EQ(::symlink("later", dir.file("dangling").c_str()), 0);
+        EXPECT_EQ(writeWhole(dir.file("dangling"), "made", temporary), 0);
+        EXPECT_EQ(readBytes(dir.file("later")), "made");
+
+        // A replaced file keeps its permissions, whatever the umask.
+        writeBytes(dir.file("kept"), "old");
+        ::chmod(dir.file("kept").c_str(), 0640);
+        EXPECT_EQ(writeWhole(dir.file("kept"), "new", temporary), 0);
+        ASSERT_EQ(::stat(dir.file("kept").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+        // A FIFO is written in place: the reader gets the bytes, the FIFO stays.
+        ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+        std::string received;
+        std::thread reader([&] { received = readBytes(dir.file("fifo")); });
+        EXPECT_EQ(writeWhole(dir.file("fifo"), "through the pipe", temporary), 0);
+        reader.join();
+        EXPECT_EQ(received, "through the pipe");
+        ASSERT_EQ(::stat(dir.file("fifo").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+        // A file this process may not write is refused, and stays as it was (root may write it,
+        // as its shell may).
+        writeBytes(dir.file("readonly"), "old");
+        ::chmod(dir.file("readonly").c_str(), 0444);
+        const bool mayWrite = ::access(dir.file("readonly").c_str(), W_OK) == 0;
+        EXPECT_EQ(writeWhole(dir.file("readonly"), "new", temporary), mayWrite ? 0 : EACCES);
+        EXPECT_EQ(readBytes(dir.file("readonly")), mayWrite ? "new" : "old");
+
+        EXPECT_EQ(entriesOf(dir.path()),
+                  "dangling fifo kept later link readonly real ") << "nothing left beside";
+    }
+}
+
+TEST(DurableFile, ADeviceIsWrittenInPlace) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a device node needs root";
+    TempDir dir;
+    ASSERT_EQ(::mknod(dir.file("mynull").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    EXPECT_EQ(writeWhole(dir.file("mynull"), "into the null device"), 0);
+    struct stat st;
+    ASSERT_EQ(::stat(dir.file("mynull").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(entriesOf(dir.path()), "mynull ");
+}
+
+// A named temporary goes with the process that SIGINT, SIGTERM or SIGHUP ends; an unnamed one
+// leaves nothing even after SIGKILL.
+TEST(DurableFile, ASignalLeavesNoTemporary) {
+    const struct {
+        int signal;
+        durable::ReplacingFile::Temporary temporary;
+    } cases[] = {
+        {SIGINT, durable::ReplacingFile::Temporary::Named},
+        {SIGTERM, durable::ReplacingFile::Temporary::Named},
+        {SIGHUP, durable::ReplacingFile::Temporary::Named},
+        {SIGKILL, durable::ReplacingFile::Temporary::UnnamedWherePossible},
+    };
+    for (const auto &c : cases) {
+        TempDir dir;
+        writeBytes(dir.file("target"), "old");
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            durable::removeTemporariesOnSignals();
+            durable::ReplacingFile f;
+            if (f.open(dir.file("target"), durable::ReplacingFile::Sync::Later, c.temporary) != 0)
+                ::_exit(3);
+            std::fputs("half", f.file());
+            std::fflush(f.file());
+            (void)!::write(ready[1], "x", 1);
+            for (;;)
+                ::pause();
+        }
+        char x;
+        ASSERT_EQ(::read(ready[0], &x, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        const bool named = entriesOf(dir.path()) != "target ";
+        EXPECT_EQ(named, c.temporary == durable::ReplacingFile::Temporary::Named)
+            << "the temporary " << (named ? "has" : "has no") << " name while written";
+        ::kill(child, c.signal);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << c.signal;
+        EXPECT_EQ(entriesOf(dir.path()), "target ") << "signal " << c.signal;
+        EXPECT_EQ(readBytes(dir.file("target")), "old");
+    }
+}
+#endif
