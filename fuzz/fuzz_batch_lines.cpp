@@ -1,20 +1,40 @@
-// The batch conversion of a sheet-number file: any file is converted or refused without fault,
-// one record a number found.
+// The batch conversion of a sheet-number file: any content is converted or refused without
+// fault, one record a number found. Worked in memory by the conversion loop the file command
+// runs; one input in 256 also goes through the whole command with real files.
 #include "fuzz_util.h"
 #include "tasks/batch_convert.h"
 
+#include <algorithm>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     using namespace gridvane;
-    const std::string path = fuzz::scratchFolder() + "/sheets.txt";
-    fuzz::writeFile(path, data, size);
     BatchOptions options;
     options.comparison = size % 2 == 0;
     options.askTH = true;
     long long messages = 0;
-    BatchResult res = SaveTHFile(path, options, [&](const Message &) { ++messages; });
-    if (res.outcome == BatchResult::Outcome::Done)
-        FUZZ_CHECK(messages == res.rejected && res.rejected <= res.count);
+    auto count = [&](const Message &) { ++messages; };
+
+    text::TextReader reader;
+    reader.openBytes(std::string(reinterpret_cast<const char *>(data), size), "sheets.txt");
+    std::string out;
+    text::TextWriter writer;
+    writer.openMemory(out);
+    BatchResult res;
+    std::string display;
+    convertSheetLines(reader, writer, options, count, res, &display);
+    writer.close();
+    FUZZ_CHECK(messages == res.rejected && res.rejected <= res.count);
+    // One CR LF ended record a number, in the file as in the view.
+    FUZZ_CHECK(std::count(display.begin(), display.end(), '\n') == res.count);
+
+    if (size == 0 || data[size - 1] != 0x40)
+        return 0;
+    const std::string path = fuzz::scratchFolder() + "/sheets.txt";
+    fuzz::writeFile(path, data, size);
+    messages = 0;
+    BatchResult whole = SaveTHFile(path, options, count);
+    if (whole.outcome == BatchResult::Outcome::Done)
+        FUZZ_CHECK(messages == whole.rejected && whole.rejected <= whole.count);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The settings file's profile functions over any file content: reads never fail, a written
-// value reads back, and no other readable line is changed.
+// value reads back, and no other readable line is changed. The content is worked on in memory
+// (the functions the file versions are made of); one input in 256 also goes through a real file.
 #include "fuzz_util.h"
 #include "support/profile.h"
 #include "support/text_file.h"
@@ -7,27 +8,46 @@
 
 #include <string>
 
+namespace {
+// What reads back after writing `value`: one line, without blanks at either end.
+std::string storedForm(const std::string &value) {
+    std::string expected;
+    for (char c : value)
+        if (c != '\r' && c != '\n')
+            expected.push_back(c);
+    size_t b = expected.find_first_not_of(" \t"), e = expected.find_last_not_of(" \t");
+    return b == std::string::npos ? std::string() : expected.substr(b, e - b + 1);
+}
+
+bool readsBack(const std::string &value) {
+    if (!gridvane::utf8::isValid(value) || value.find('\0') != std::string::npos)
+        return false;
+    gridvane::text::GbkCodec codec;
+    return codec.toGbk(storedForm(value)).size() <= gridvane::profile::kValueBytes;
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     using namespace gridvane;
+    // The key and value come from the first line of the input, the whole input is the file.
+    std::string content(reinterpret_cast<const char *>(data), size);
+    const std::string value = content.substr(0, std::min<size_t>(content.find('\n'), 40));
+    profile::readStringIn(content, "PointMap", "经度L");
+    const size_t sections = profile::sectionNamesIn(content).size();
+    std::string written = content;
+    if (profile::writeStringIn(written, "PointMap", "经度L", value)) {
+        if (readsBack(value))
+            FUZZ_CHECK(profile::readStringIn(written, "PointMap", "经度L") == storedForm(value));
+        const size_t after = profile::sectionNamesIn(written).size();
+        FUZZ_CHECK(after == sections || after == sections + 1);
+    }
+    if (size == 0 || data[size - 1] != 0x40)
+        return 0;
+    // The same through the file functions.
     const std::string path = fuzz::scratchFolder() + "/Gridvane.ini";
     fuzz::writeFile(path, data, size);
-    // The key and value come from the first line of the input, the rest is the file.
-    std::string text(reinterpret_cast<const char *>(data), size);
-    std::string value = text.substr(0, std::min<size_t>(text.find('\n'), 40));
-    profile::readString(path, "PointMap", "经度L");
-    profile::sectionNames(path);
-    if (profile::writeString(path, "PointMap", "经度L", value) && utf8::isValid(value) &&
-        value.find('\0') == std::string::npos) {
-        std::string expected;
-        for (char c : value)
-            if (c != '\r' && c != '\n')
-                expected.push_back(c);
-        size_t b = expected.find_first_not_of(" \t"), e = expected.find_last_not_of(" \t");
-        expected = b == std::string::npos ? std::string() : expected.substr(b, e - b + 1);
-        text::GbkCodec codec;
-        if (codec.toGbk(expected).size() <= profile::kValueBytes)
-            FUZZ_CHECK(profile::readString(path, "PointMap", "经度L") == expected);
-    }
+    if (profile::writeString(path, "PointMap", "经度L", value) && readsBack(value))
+        FUZZ_CHECK(profile::readString(path, "PointMap", "经度L") == storedForm(value));
     std::string v;
     profile::AccessIniKey(fuzz::scratchFolder(), "Gridvane.ini", "PointMap", "经度L", v, 1);
     return 0;

@@ -1,5 +1,5 @@
 // The text-file decoder: any bytes are read line by line without fault, and text the program
-// writes reads back as it was.
+// writes reads back as it was. Worked in memory by the same reader and writer the files use.
 #include "fuzz_util.h"
 #include "support/text_file.h"
 #include "support/utf8.h"
@@ -8,28 +8,25 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     using namespace gridvane;
-    const std::string path = fuzz::scratchFolder() + "/in.txt";
-    fuzz::writeFile(path, data, size);
+    std::string original(reinterpret_cast<const char *>(data), size);
     text::TextReader r;
-    if (!r.open(path)) {
+    if (!r.openBytes(original, "in.txt")) {
         std::string line;
         while (r.next(line))
             FUZZ_CHECK(utf8::isValid(line));
     }
     // Round trip: valid UTF-8 without line breaks, written and read back.
-    std::string original(reinterpret_cast<const char *>(data), size);
     if (!utf8::isValid(original) || original.find_first_of("\r\n") != std::string::npos ||
         original.empty())
         return 0;
-    const std::string out = fuzz::scratchFolder() + "/out.txt";
+    std::string file;
     text::TextWriter w;
-    if (w.open(out))
-        return 0;
+    w.openMemory(file);
     w.writeLine(original);
     if (w.close())
         return 0;
     text::TextReader back;
-    FUZZ_CHECK(!back.open(out));
+    FUZZ_CHECK(!back.openBytes(file, "out.txt"));
     std::string line;
     FUZZ_CHECK(back.next(line));
     // Control characters other than line breaks and NUL survive as they are.

@@ -19,12 +19,17 @@ namespace gridvane::fuzz {
         }                                                                                          \
     } while (0)
 
-// A private folder for the targets that work on files, made once per process.
+// A private folder for the targets that work on files, made once per process, in memory
+// (/dev/shm) where the system has it: the settings file and the batch output are written
+// durably, and a sync of a disk file per input would hold a target to a hundred runs a second.
 inline const std::string &scratchFolder() {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/gridvane-fuzz-XXXXXX";
-        const char *made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
+        for (const char *base : {"/dev/shm", "/tmp"}) {
+            std::string pattern = std::string(base) + "/gridvane-fuzz-XXXXXX";
+            if (const char *made = mkdtemp(pattern.data()))
+                return std::string(made);
+        }
+        return std::string("/tmp");
     }();
     return folder;
 }

@@ -31,8 +31,6 @@ public:
 
 private:
     Conversion m_conversion;
-    void *m_handle = nullptr; // iconv's descriptor
-    bool m_opened = false;
 };
 
 // The same conversions from the tables, on every system (the Converter's backend on Windows).

@@ -76,11 +76,7 @@ bool keepsUtf8(const std::vector<Line> &lines, text::Encoding encoding) {
     return false;
 }
 
-bool readLines(const std::string &path, std::vector<Line> &lines,
-               text::Encoding *encoding = nullptr) {
-    text::TextReader r;
-    if (r.open(path))
-        return false;
+bool readLines(text::TextReader &r, std::vector<Line> &lines, text::Encoding *encoding) {
     if (encoding)
         *encoding = r.encoding();
     Line l;
@@ -92,15 +88,22 @@ bool readLines(const std::string &path, std::vector<Line> &lines,
     return !r.error();
 }
 
-bool writeLines(const std::string &path, const std::vector<Line> &lines,
-                text::Encoding encoding = text::Encoding::Gbk) {
-    // A file the user made read-only stays as it is.
-    const platform::PathInfo info = platform::pathInfo(path);
-    if (info.exists && !info.writable)
+bool readLines(const std::string &path, std::vector<Line> &lines,
+               text::Encoding *encoding = nullptr) {
+    text::TextReader r;
+    if (r.open(path))
         return false;
-    text::TextWriter w;
-    if (w.open(path))
-        return false;
+    return readLines(r, lines, encoding);
+}
+
+bool readContentLines(const std::string &content, std::vector<Line> &lines,
+                      text::Encoding *encoding = nullptr) {
+    text::TextReader r;
+    r.openBytes(content, std::string());
+    return readLines(r, lines, encoding);
+}
+
+void writeLines(text::TextWriter &w, const std::vector<Line> &lines, text::Encoding encoding) {
     if (keepsUtf8(lines, encoding))
         w.useUtf8();
     for (const Line &l : lines) {
@@ -111,6 +114,18 @@ bool writeLines(const std::string &path, const std::vector<Line> &lines,
             w.writeBytes(kCrLf);
         }
     }
+}
+
+bool writeLines(const std::string &path, const std::vector<Line> &lines,
+                text::Encoding encoding = text::Encoding::Gbk) {
+    // A file the user made read-only stays as it is.
+    const platform::PathInfo info = platform::pathInfo(path);
+    if (info.exists && !info.writable)
+        return false;
+    text::TextWriter w;
+    if (w.open(path))
+        return false;
+    writeLines(w, lines, encoding);
     return !w.close();
 }
 
@@ -146,11 +161,9 @@ std::string cutValue(const std::string &value) {
 
 } // namespace
 
-std::string readString(const std::string &path, const std::string &section,
+namespace {
+std::string findString(const std::vector<Line> &lines, const std::string &section,
                        const std::string &key) {
-    std::vector<Line> lines;
-    if (!readLines(path, lines))
-        return std::string();
     bool inSection = false;
     for (const auto &l : lines) {
         if (!l.readable)
@@ -169,14 +182,42 @@ std::string readString(const std::string &path, const std::string &section,
     return std::string();
 }
 
-std::vector<std::string> sectionNames(const std::string &path) {
-    std::vector<Line> lines;
+
+std::vector<std::string> namesOf(const std::vector<Line> &lines) {
     std::vector<std::string> names;
-    readLines(path, lines);
     for (const auto &l : lines)
         if (auto s = l.readable ? sectionOf(l.text) : std::nullopt)
             names.push_back(*s);
     return names;
+}
+} // namespace
+
+std::string readString(const std::string &path, const std::string &section,
+                       const std::string &key) {
+    std::vector<Line> lines;
+    if (!readLines(path, lines))
+        return std::string();
+    return findString(lines, section, key);
+}
+
+std::string readStringIn(const std::string &content, const std::string &section,
+                         const std::string &key) {
+    std::vector<Line> lines;
+    if (!readContentLines(content, lines))
+        return std::string();
+    return findString(lines, section, key);
+}
+
+std::vector<std::string> sectionNames(const std::string &path) {
+    std::vector<Line> lines;
+    readLines(path, lines);
+    return namesOf(lines);
+}
+
+std::vector<std::string> sectionNamesIn(const std::string &content) {
+    std::vector<Line> lines;
+    readContentLines(content, lines);
+    return namesOf(lines);
 }
 
 bool replaceFile(const std::string &path, const std::string &content) {
@@ -188,13 +229,9 @@ bool replaceFile(const std::string &path, const std::string &content) {
     return writeLines(path, lines);
 }
 
-bool writeString(const std::string &path, const std::string &section, const std::string &key,
-                 const std::string &value) {
-    std::vector<Line> lines;
-    text::Encoding encoding = text::Encoding::Gbk;
-    bool exists = platform::pathInfo(path).exists;
-    if (exists && !readLines(path, lines, &encoding))
-        return false; // unreadable: never replace what we could not read
+namespace {
+void setString(std::vector<Line> &lines, const std::string &section, const std::string &key,
+               const std::string &value) {
     const std::string entry = oneLine(key) + "=" + oneLine(value);
     auto sectionAt = [&](size_t i) {
         return lines[i].readable ? sectionOf(lines[i].text) : std::nullopt;
@@ -231,7 +268,32 @@ bool writeString(const std::string &path, const std::string &section, const std:
         if (!replaced)
             lines.insert(lines.begin() + static_cast<long>(lastKey) + 1, entryLine);
     }
+}
+} // namespace
+
+bool writeString(const std::string &path, const std::string &section, const std::string &key,
+                 const std::string &value) {
+    std::vector<Line> lines;
+    text::Encoding encoding = text::Encoding::Gbk;
+    bool exists = platform::pathInfo(path).exists;
+    if (exists && !readLines(path, lines, &encoding))
+        return false; // unreadable: never replace what we could not read
+    setString(lines, section, key, value);
     return writeLines(path, lines, encoding);
+}
+
+bool writeStringIn(std::string &content, const std::string &section, const std::string &key,
+                   const std::string &value) {
+    std::vector<Line> lines;
+    text::Encoding encoding = text::Encoding::Gbk;
+    if (!content.empty() && !readContentLines(content, lines, &encoding))
+        return false;
+    setString(lines, section, key, value);
+    content.clear();
+    text::TextWriter w;
+    w.openMemory(content);
+    writeLines(w, lines, encoding);
+    return !w.close();
 }
 
 std::optional<Message> AccessIniKey(const std::string &programDir, const std::string &fileName,

@@ -28,6 +28,15 @@ std::vector<std::string> sectionNames(const std::string &path);
 bool writeString(const std::string &path, const std::string &section, const std::string &key,
                  const std::string &value);
 
+// The same three over a file's content held in memory, its bytes as they stand on disk (the
+// file functions are these over the file): writeStringIn() rewrites `content` as writeString()
+// would rewrite the file (an empty content is a file not yet there).
+std::string readStringIn(const std::string &content, const std::string &section,
+                         const std::string &key);
+std::vector<std::string> sectionNamesIn(const std::string &content);
+bool writeStringIn(std::string &content, const std::string &section, const std::string &key,
+                   const std::string &value);
+
 // Replaces the whole file with `text` (lines ended by CR LF), atomically. False on failure.
 bool replaceFile(const std::string &path, const std::string &text);
 

@@ -252,7 +252,25 @@ TextReader::~TextReader() {
         std::fclose(m_file);
 }
 
+std::optional<IoError> TextReader::openBytes(std::string bytes, const std::string &name) {
+    if (m_file)
+        std::fclose(m_file);
+    m_file = nullptr;
+    m_path = name;
+    m_error.reset();
+    m_size = bytes.size();
+    EncodingDetector detector;
+    detector.feed(bytes);
+    m_encoding = detector.result();
+    m_lines.resetToBytes(std::move(bytes));
+    m_memory = true;
+    if (detector.skip())
+        m_lines.dropByteOrderMark();
+    return std::nullopt;
+}
+
 std::optional<IoError> TextReader::open(const std::string &path) {
+    m_memory = false;
     if (m_file)
         std::fclose(m_file);
     m_path = path;
@@ -265,11 +283,11 @@ std::optional<IoError> TextReader::open(const std::string &path) {
         return ioErrorFromErrno(errno, path);
     // The first pass decides the encoding for the whole file.
     EncodingDetector detector;
-    std::string chunk(size_t(1) << 16, '\0');
+    char chunk[size_t(1) << 14];
     size_t n;
-    while ((n = std::fread(chunk.data(), 1, chunk.size(), m_file)) > 0) {
+    while ((n = std::fread(chunk, 1, sizeof chunk, m_file)) > 0) {
         m_size += n;
-        detector.feed(std::string_view(chunk.data(), n));
+        detector.feed(std::string_view(chunk, n));
     }
     // The lines are read from the descriptor itself (LineStream), from its start again.
     int err = std::ferror(m_file) ? (errno ? errno : EIO) : platform::seekToStart(fileno(m_file));
@@ -287,11 +305,18 @@ std::optional<IoError> TextReader::open(const std::string &path) {
 
 void LineStream::reset(std::FILE *file) {
     m_file = file;
+    m_block = kFirstBlock;
     m_buf.clear();
     m_pos = 0;
     m_eof = false;
     m_error = 0;
     m_lineNumber = 0;
+}
+
+void LineStream::resetToBytes(std::string bytes) {
+    reset(nullptr);
+    m_buf = std::move(bytes);
+    m_eof = true;
 }
 
 void LineStream::dropByteOrderMark() {
@@ -311,9 +336,13 @@ bool LineStream::fill() {
     if (m_beforeWait && platform::inputWouldWait(fileno(m_file)))
         m_beforeWait();
     const size_t old = m_buf.size();
-    m_buf.resize(old + (size_t(1) << 16));
+    m_buf.resize(old + m_block);
     // One read of what is there: for a pipe, the lines that have arrived, not a full block.
-    const long n = platform::readSome(fileno(m_file), m_buf.data() + old, size_t(1) << 16);
+    const long n = platform::readSome(fileno(m_file), m_buf.data() + old, m_block);
+    // Blocks start small, so that a short file (a settings file) costs little, and grow to
+    // 64 KiB while they come back full.
+    if (n == static_cast<long>(m_block) && m_block < kLargestBlock)
+        m_block *= 2;
     m_buf.resize(old + (n > 0 ? static_cast<size_t>(n) : 0));
     if (n <= 0) {
         m_eof = true;
@@ -368,7 +397,7 @@ LineStream::Result LineStream::next(std::string_view &line) {
 }
 
 bool TextReader::nextRaw(std::string &line, std::string &raw, bool &decoded) {
-    if (m_error || !m_file)
+    if (m_error || (!m_file && !m_memory))
         return false;
     switch (m_lines.next(raw)) {
     case LineStream::Result::Line:
@@ -443,6 +472,7 @@ void TextWriter::abandon() {
     m_buffer.attach(-1);
     m_out.abandon();
     m_file = nullptr;
+    m_memory = nullptr;
 }
 
 void TextWriter::noteWriteError() {
@@ -450,35 +480,50 @@ void TextWriter::noteWriteError() {
         m_error = ioErrorFromErrno(m_buffer.error(), m_path);
 }
 
+void TextWriter::openMemory(std::string &bytes) {
+    if (m_file)
+        abandon();
+    m_path.clear();
+    m_error.reset();
+    m_utf8 = false;
+    m_memory = &bytes;
+}
+
+void TextWriter::put(std::string_view bytes) {
+    if (m_memory)
+        m_memory->append(bytes);
+    else if (m_file)
+        m_buffer.put(bytes);
+}
+
 void TextWriter::useUtf8() {
-    if (m_file && !m_utf8)
-        m_buffer.put("\xEF\xBB\xBF");
+    if (isOpen() && !m_utf8)
+        put("\xEF\xBB\xBF");
     m_utf8 = true;
 }
 
 void TextWriter::write(std::string_view utf8) {
-    if (!m_file)
+    if (!isOpen())
         return;
     if (m_utf8 || utf8::isAscii(utf8)) {
-        m_buffer.put(utf8);
+        put(utf8);
     } else {
         m_codec.toGbk(utf8, m_encoded);
-        m_buffer.put(m_encoded);
+        put(m_encoded);
     }
 }
 
 void TextWriter::writeBytes(std::string_view bytes) {
-    if (m_file)
-        m_buffer.put(bytes);
+    put(bytes);
 }
 
 void TextWriter::writeLine(std::string_view utf8) {
     write(utf8);
-    if (m_file)
-        m_buffer.put("\r\n");
+    put("\r\n");
 }
 
 std::optional<IoError> TextWriter::close() {
+    m_memory = nullptr;
     if (!m_file)
         return m_error;
     noteWriteError();

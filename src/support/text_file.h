@@ -119,6 +119,8 @@ public:
     enum class Result { Line, TooLong, End, Error };
     explicit LineStream(std::FILE *file = nullptr) : m_file(file) {}
     void reset(std::FILE *file);
+    // Splits bytes held in memory instead of a stream.
+    void resetToBytes(std::string bytes);
     // Passes over a UTF-8 byte-order mark at the start of the stream, if there is one.
     void dropByteOrderMark();
     // Runs `f` whenever a read is about to wait for input that has not arrived yet (a pipe or a
@@ -143,7 +145,9 @@ public:
 
 private:
     bool fill();
+    static constexpr size_t kFirstBlock = size_t(1) << 12, kLargestBlock = size_t(1) << 16;
     std::FILE *m_file;
+    size_t m_block = kFirstBlock;
     std::string m_buf;
     size_t m_pos = 0;
     bool m_eof = false;
@@ -160,6 +164,8 @@ class TextReader {
 public:
     ~TextReader();
     std::optional<IoError> open(const std::string &path);
+    // Reads bytes held in memory as the content of the file `name`, by the same rules.
+    std::optional<IoError> openBytes(std::string bytes, const std::string &name);
     // Next line as UTF-8. Returns false at the end, or on bytes that are not valid text or a
     // line that is too long, in which case error() tells which line.
     bool next(std::string &line);
@@ -178,6 +184,7 @@ private:
     LineStream m_lines;
     std::string m_path;
     size_t m_size = 0;
+    bool m_memory = false;
     Encoding m_encoding = Encoding::Gbk;
     std::optional<IoError> m_error;
     GbkCodec m_codec;
@@ -206,16 +213,20 @@ public:
     void useUtf8();
     // Writes bytes as they are (a line kept from a file that could not be decoded).
     void writeBytes(std::string_view bytes);
+    // Writes into `bytes` (appended) instead of a file, by the same rules, until close().
+    void openMemory(std::string &bytes);
     std::optional<IoError> close();
     // Drops what was written; the target stays as it was.
     void abandon();
-    bool isOpen() const { return m_file != nullptr; }
+    bool isOpen() const { return m_file != nullptr || m_memory != nullptr; }
     const std::optional<IoError> &error() const { return m_error; }
     // Whether a write has failed already (the error itself is reported by close()).
     bool failed() const { return m_error || m_buffer.error() != 0; }
 
 private:
     void noteWriteError();
+    void put(std::string_view bytes);
+    std::string *m_memory = nullptr;
     durable::ReplacingFile m_out;
     std::FILE *m_file = nullptr;
     std::string m_path;

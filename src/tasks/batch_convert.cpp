@@ -86,6 +86,40 @@ std::optional<std::string> sheetNumberOfLine(std::string_view line) {
     return numberOfLine(trimmed);
 }
 
+void convertSheetLines(text::TextReader &reader, text::TextWriter &writer,
+                       const BatchOptions &options,
+                       const std::function<void(const Message &)> &onRejection, BatchResult &res,
+                       std::string *display) {
+    std::string line, th, result, record;
+    while (reader.next(line)) {
+        auto number = sheetNumberOfLine(line);
+        if (!number)
+            continue;
+        th = std::move(*number);
+        auto msg = ConvertTH(th, result);
+        if (msg) {
+            ++res.rejected;
+            if (options.askTH && onRejection)
+                onRejection(*msg);
+        }
+        ++res.count;
+        if (options.comparison) {
+            record.assign(th);
+            record.push_back('\t');
+            record += result;
+        } else {
+            record.assign(result);
+        }
+        writer.writeLine(record);
+        if (display) {
+            *display += record;
+            *display += kCrLf;
+        }
+        if (writer.failed())
+            break;
+    }
+}
+
 BatchResult SaveTHFile(const std::string &path, const BatchOptions &options,
                        const std::function<void(const Message &)> &onRejection) {
     BatchResult res;
@@ -124,34 +158,8 @@ BatchResult SaveTHFile(const std::string &path, const BatchOptions &options,
 
     // 6. Every line.
     std::string display;
-    std::string line, th, result, record;
-    while (reader.next(line)) {
-        auto number = sheetNumberOfLine(line);
-        if (!number)
-            continue;
-        th = std::move(*number);
-        auto msg = ConvertTH(th, result);
-        if (msg) {
-            ++res.rejected;
-            if (options.askTH && onRejection)
-                onRejection(*msg);
-        }
-        ++res.count;
-        if (options.comparison) {
-            record.assign(th);
-            record.push_back('\t');
-            record += result;
-        } else {
-            record.assign(result);
-        }
-        writer.writeLine(record);
-        if (options.buildView) {
-            display += record;
-            display += kCrLf;
-        }
-        if (writer.failed())
-            break;
-    }
+    convertSheetLines(reader, writer, options, onRejection, res,
+                      options.buildView ? &display : nullptr);
 
     // 7. Close both files (the reader holds no open file).
     auto writeErr = writer.close();

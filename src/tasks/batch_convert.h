@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/message.h"
+#include "support/text_file.h"
 
 #include <functional>
 #include <optional>
@@ -38,6 +39,14 @@ std::string batchOutputPath(const std::string &inputPath);
 // holds only blanks. Blanks at both ends are removed; an old number (second character "-") ends
 // at its first blank or TAB; a new number is the first ten characters.
 std::optional<std::string> sheetNumberOfLine(std::string_view line);
+
+// The conversion of every line `reader` gives into `writer`, one record a sheet number found,
+// as SaveTHFile() does between its checks: the counts go to `res`, the view's text to `display`
+// when there is one.
+void convertSheetLines(text::TextReader &reader, text::TextWriter &writer,
+                       const BatchOptions &options,
+                       const std::function<void(const Message &)> &onRejection, BatchResult &res,
+                       std::string *display);
 
 // Runs the batch conversion of the file at `path`. Each rejected number's message is passed to
 // onRejection as it comes when askTH is set; the closing message is in the result.

@@ -648,9 +648,13 @@ TEST(CliHostile, OutputPathsAsAShellRedirection) {
         args.push_back(path);
         return cli(args);
     };
+    // A temporary left by a writer that no longer runs (a kill where the file system has no
+    // unnamed files) goes with the next write of the same target.
+    writeBytes(dir.file("plain.txt.tmp999999"), "left by a kill");
     ASSERT_EQ(regionTo(dir.file("plain.txt")).code, 0);
     const std::string list = readBytes(dir.file("plain.txt"));
     ASSERT_GT(list.size(), 100u);
+    EXPECT_FALSE(gridvane::testing::fileExists(dir.file("plain.txt.tmp999999")));
 
     // A link: followed, its target replaced, the link kept.
     writeBytes(dir.file("real.txt"), "old");
