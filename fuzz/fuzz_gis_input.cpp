@@ -11,6 +11,7 @@
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     std::freopen("/dev/null", "w", stdout);
     std::freopen("/dev/null", "r", stdin);
+    gridvane::fuzz::silenceMessages();
     return 0;
 }
 

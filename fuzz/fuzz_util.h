@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <streambuf>
 #include <string>
 #include <unistd.h>
 
@@ -39,6 +41,16 @@ inline void writeFile(const std::string &path, const uint8_t *data, size_t size)
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
+}
+
+// Drops what the code under test writes to std::cerr (its messages for rejected input), a system
+// call each; libFuzzer's own reports still reach standard error.
+inline void silenceMessages() {
+    static struct : std::streambuf {
+        int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+        std::streamsize xsputn(const char *, std::streamsize n) override { return n; }
+    } nothing;
+    std::cerr.rdbuf(&nothing);
 }
 
 // Reads a double from the next 8 bytes (any bit pattern: NaN, infinities, huge values).
