@@ -13,7 +13,31 @@ _gridvane_cli() {
 
     case $prev in
     --scale)
-        COMPREPLY=($(compgen -W "$scales" -- "$cur"))
+        # locate takes a comma list, or all: the last item of the list is completed.
+        if [[ $command == locate ]]; then
+            local done=""
+            [[ $cur == *,* ]] && done=${cur%,*},
+            COMPREPLY=($(compgen -P "$done" -W "$scales" -- "${cur##*,}"))
+            [[ -z $done ]] && COMPREPLY+=($(compgen -W "all" -- "$cur"))
+        else
+            COMPREPLY=($(compgen -W "$scales" -- "$cur"))
+        fi
+        return
+        ;;
+    --s-crs)
+        COMPREPLY=($(compgen -W "$(printf 'EPSG:%s ' {4491..4554} {2327..2390} {21413..21423} {21453..21463} {2401..2442})" -- "$cur"))
+        return
+        ;;
+    --encoding)
+        COMPREPLY=($(compgen -W "utf-8 gbk" -- "$cur"))
+        return
+        ;;
+    --columns)
+        COMPREPLY=($(compgen -W "long short" -- "$cur"))
+        return
+        ;;
+    --numbers)
+        COMPREPLY=($(compgen -W "new old new,old" -- "$cur"))
         return
         ;;
     --crs)
@@ -56,14 +80,14 @@ _gridvane_cli() {
 
     local options="--help"
     case $command in
-    point) options+=" --style --scale-lines --blank-lines --large-scales --degrees --window-rule --format" ;;
-    locate) options+=" --scale --old --degrees --dms --window-rule --input-format --delimiter --lon --lat --format --crs" ;;
-    convert) options+=" --compare --file" ;;
-    region) options+=" --scale --old --degrees --format --wkt --crs -o" ;;
+    point) options+=" --style --scale-lines --blank-lines --large-scales --degrees --dms --window-rule --format" ;;
+    locate) options+=" --scale --old --numbers --degrees --dms --window-rule --input-format --delimiter --lon --lat --s-crs --encoding --format --columns --crs --bom -o" ;;
+    convert) options+=" --compare --file --encoding" ;;
+    region) options+=" --scale --old --degrees --dms --format --wkt --crs -o" ;;
     contained) options+=" --scale --old --format --wkt --crs -o" ;;
     params) options+=" --ellipsoid --axis --flattening --old --format" ;;
     neighbours) options+=" --old --format" ;;
-    project) options+=" --inverse --ellipsoid --axis --flattening --zone-width --zone --central-meridian --degrees --format" ;;
+    project) options+=" --inverse --ellipsoid --axis --flattening --zone-width --zone --central-meridian --degrees --dms --format" ;;
     help)
         COMPREPLY=($(compgen -W "$commands" -- "$cur"))
         return

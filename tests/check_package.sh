@@ -68,6 +68,9 @@ complete_words() {
 }
 [[ $(complete_words gridvane-cli re) == "region" ]] || fail "completion of re"
 [[ $(complete_words gridvane-cli locate --scale 50) == "500000 50000 5000 500" ]] || fail "scales"
+[[ $(complete_words gridvane-cli locate --scale a) == "all" ]] || fail "all scales"
+[[ $(complete_words gridvane-cli locate --scale 50000,25) == "50000,250000 50000,25000" ]] ||
+    fail "a comma list of scales"
 [[ $(complete_words gridvane-cli region --format g) == "geojson" ]] || fail "formats"
 
 # Debian's own checks: no errors.

@@ -137,7 +137,33 @@ std::optional<int> scaleOfArgument(const std::string &text) {
     return ScaleTable::indexOfAnyDenominator(static_cast<long long>(*v));
 }
 
+namespace {
+// Whether the command was told how plain numbers are meant (--dms or --degrees), and whether the
+// notice of the two readings was given.
+bool g_readingNamed = false;
+bool g_noticeGiven = false;
+
+// The notice, once a run, for a plain number that decimal degrees would read otherwise.
+void noticeTwoReadings(std::string_view text, double windowSeconds) {
+    if (g_readingNamed || g_noticeGiven)
+        return;
+    size_t b = text.find_first_not_of(' '), e = text.find_last_not_of(' ');
+    if (b == std::string_view::npos)
+        return;
+    const std::string_view t = text.substr(b, e - b + 1);
+    const auto asDegrees = legacy::parseDecimal(t, legacy::Exponent::Refused);
+    if (!asDegrees || !(std::fabs(*asDegrees) <= 180.0) || *asDegrees * 3600.0 == windowSeconds)
+        return;
+    g_noticeGiven = true;
+    std::cerr << "注意：" << t << " 按 DDD.MMSS 读作 " << SecondsToDMS(windowSeconds, 4)
+              << "；若是十进制度，则为 " << SecondsToDMS(*asDegrees * 3600.0, 4)
+              << "。用 --dms 或 --degrees 指明读法。\n";
+}
+} // namespace
+
 double readAngle(std::string_view text, bool degrees, std::optional<Message> &message) {
+    if ((message = blankAngleMessage(text)))
+        return -999;
     // The symbol and suffix forms, in every input.
     if (hasAngleSymbols(text)) {
         if (auto v = readSymbolAngle(text, message))
@@ -159,7 +185,28 @@ double readAngle(std::string_view text, bool degrees, std::optional<Message> &me
         message = over;
         return -999;
     }
-    return DMSToSeconds(text, message);
+    const double seconds = DMSToSeconds(text, message);
+    if (!message && !degrees)
+        noticeTwoReadings(text, seconds);
+    return seconds;
+}
+
+bool readPosition(std::string_view lon, std::string_view lat, bool degrees, double &L, double &B,
+                  const std::string &prefix) {
+    std::optional<Message> mL, mB;
+    L = readAngle(lon, degrees, mL);
+    B = readAngle(lat, degrees, mB);
+    if (mL)
+        printMessage(*mL, prefix);
+    if (mB)
+        printMessage(*mB, prefix);
+    if (mL || mB)
+        return false;
+    if (auto m = positionMessage(L, B)) {
+        printMessage(*m, prefix);
+        return false;
+    }
+    return true;
 }
 
 std::optional<double> angleArgument(const std::string &text, bool degrees) {
@@ -170,15 +217,6 @@ std::optional<double> angleArgument(const std::string &text, bool degrees) {
         return std::nullopt;
     }
     return v;
-}
-
-std::string_view inputLineToUtf8(std::string_view raw, text::GbkCodec &codec,
-                                 std::string &storage) {
-    if (utf8::isAscii(raw) || utf8::isValid(raw))
-        return raw;
-    if (!codec.fromGbk(raw, storage))
-        storage = utf8::encode(utf8::decode(raw));
-    return storage;
 }
 
 bool wantsHelp(int argc, char **argv, int first) {
@@ -197,15 +235,34 @@ std::optional<int> beginCommand(int argc, char **argv, int first, const char *co
     }
     if (auto err = parseArgs(argc, argv, first, flags, valued, args))
         return usageError(*err, command);
+    g_readingNamed = args.has("--dms") || args.has("--degrees");
     return std::nullopt;
 }
 
 std::optional<std::string> formatOption(const Args &args, const std::vector<std::string> &allowed) {
     std::string f = args.value("--format").value_or(allowed.front());
     for (const auto &a : allowed)
-        if (f == a)
-            return f;
+        if (utf8::sameIgnoringAsciiCase(f, a))
+            return a;
     return std::nullopt;
+}
+
+std::optional<std::string> encodingOption(const Args &args, std::optional<text::Encoding> &out) {
+    out.reset();
+    auto e = args.value("--encoding");
+    if (!e)
+        return std::nullopt;
+    for (const char *name : {"utf-8", "utf8"})
+        if (utf8::sameIgnoringAsciiCase(*e, name)) {
+            out = text::Encoding::Utf8;
+            return std::nullopt;
+        }
+    for (const char *name : {"gbk", "gb18030", "cp936"})
+        if (utf8::sameIgnoringAsciiCase(*e, name)) {
+            out = text::Encoding::Gbk;
+            return std::nullopt;
+        }
+    return "--encoding 只能是 utf-8 或 gbk：" + *e;
 }
 
 OutputBuffer &standardOutput() {
@@ -273,15 +330,19 @@ std::string tooLongText(long long lineNumber) {
 
 std::optional<int>
 forEachInputLine(std::FILE *file, const std::string &name, bool &rejected,
-                 const std::function<void(std::string_view line, long long lineNumber)> &onLine) {
+                 const std::function<void(std::string_view line, long long lineNumber)> &onLine,
+                 text::InputDecoder *decoder, std::string_view prefix) {
     OutputBuffer &out = standardOutput();
     LineInput input(file);
+    input.prepend(prefix);
     input.setBeforeWait([&out] {
         std::cerr.flush();
         out.flush();
     });
-    input.dropByteOrderMark();
+    if (input.dropByteOrderMark() && decoder)
+        decoder->markedUtf8();
     std::string_view raw;
+    std::string storage;
     for (LineInput::Result got; (got = input.next(raw)) != LineInput::Result::End;) {
         if (got == LineInput::Result::Error) {
             std::cerr << failure(input.error(), name) << '\n';
@@ -295,13 +356,14 @@ forEachInputLine(std::FILE *file, const std::string &name, bool &rejected,
             rejected = true;
             continue;
         }
-        onLine(raw, input.lineNumber());
+        onLine(decoder ? decoder->toUtf8(raw, input.buffered(), storage) : raw,
+               input.lineNumber());
     }
     return std::nullopt;
 }
 
 std::optional<int> forEachInputBlock(std::FILE *file, const std::string &name, bool &rejected,
-                                     const BlockLineWork &onLine) {
+                                     const BlockLineWork &onLine, text::InputDecoder *decoder) {
     struct Result {
         std::string out, err;
         bool rejected = false;
@@ -348,8 +410,10 @@ std::optional<int> forEachInputBlock(std::FILE *file, const std::string &name, b
     };
     LineInput input(file);
     input.setBeforeWait(drain);
-    input.dropByteOrderMark();
+    if (input.dropByteOrderMark() && decoder)
+        decoder->markedUtf8();
     std::string_view raw;
+    std::string storage;
     for (LineInput::Result got; (got = input.next(raw)) != LineInput::Result::End;) {
         if (got == LineInput::Result::Error) {
             drain();
@@ -367,7 +431,8 @@ std::optional<int> forEachInputBlock(std::FILE *file, const std::string &name, b
         }
         if (block.empty())
             blockFirst = input.lineNumber();
-        block.append(raw);
+        // Decoded here, in input order: the first line that is not ASCII decides the encoding.
+        block.append(decoder ? decoder->toUtf8(raw, input.buffered(), storage) : raw);
         block.push_back('\n');
         if (block.size() >= kBlockBytes)
             dispatch();
@@ -459,6 +524,8 @@ std::optional<std::string> chooseEllipsoid(const Args &args, int defaultPosition
     if (auto e = args.value("--ellipsoid")) {
         if (auto byName = EllipsoidTable::find(*e)) {
             position = *byName;
+        } else if (auto byGisName = EllipsoidTable::findByGisName(*e)) {
+            position = *byGisName;
         } else {
             auto n = legacy::toInt32(*e);
             if (!n || *n < 0 || *n >= EllipsoidTable::kCount)

@@ -46,6 +46,7 @@ bool wantsHelp(int argc, char **argv, int first);
 
 // The start of every command: prints `help` for --help, parses the arguments. Returns the exit
 // code to end with (help shown, or a usage error reported), or nothing to go on.
+// (--dms or --degrees among them says how plain numbers are meant: no notice is given then.)
 std::optional<int> beginCommand(int argc, char **argv, int first, const char *command,
                                 const char *help, const std::set<std::string> &flags,
                                 const std::set<std::string> &valued, Args &args);
@@ -71,16 +72,27 @@ inline constexpr const char *kScaleChoices =
 #define GRIDVANE_SCALE_LIST "1000000 500000 250000 100000 50000 25000 10000 5000 2000 1000 500"
 
 // Reads an angle (seconds): the window's forms, or with `degrees` (--degrees) a plain number as
-// decimal degrees ("116.5" is 116°30′). Returns -999 and the reader's message on rejection.
+// decimal degrees ("116.5" is 116°30′). Returns -999 and the reader's message on rejection; a
+// blank text is refused. Read the window's way without --dms, the first plain number that
+// decimal degrees would read otherwise gets one notice on standard error with both readings.
 double readAngle(std::string_view text, bool degrees, std::optional<Message> &message);
+// Reads a point's two angles; a longitude beyond 180° or a latitude beyond 90° is refused too.
+// Prints each message with `prefix` and returns false on rejection.
+bool readPosition(std::string_view lon, std::string_view lat, bool degrees, double &L, double &B,
+                  const std::string &prefix = "");
 // Reads an angle argument; prints the parser's message and returns nothing when it rejects.
 std::optional<double> angleArgument(const std::string &text, bool degrees = false);
 // What --degrees says in the commands' help.
-#define GRIDVANE_DEGREES_HELP "  --degrees      不带分隔符的数为十进制度（116.5 为 116°30′）\n"
+#define GRIDVANE_DEGREES_HELP                                                                      \
+    "  --degrees      不带分隔符的数为十进制度（116.5 为 116°30′）\n"                              \
+    "  --dms          不带分隔符的数按窗口的 DDD.MMSS 格式读（默认如此；指明后不再提示两种读法）\n"
 
-// Decodes one input line to UTF-8: kept when it is ASCII or valid UTF-8, else read as GBK
-// (GB18030) into `storage`.
-std::string_view inputLineToUtf8(std::string_view raw, text::GbkCodec &codec, std::string &storage);
+// The encoding --encoding names (utf-8 or gbk, any case): nothing to decide it by the input's
+// own rule. Returns the usage error text for any other value.
+std::optional<std::string> encodingOption(const Args &args, std::optional<text::Encoding> &out);
+#define GRIDVANE_ENCODING_HELP                                                                     \
+    "  --encoding     输入的编码：utf-8 或 gbk（默认按内容判断：有 UTF-8 标记为 UTF-8，否则\n"      \
+    "                 为 GB18030，除非按 UTF-8 读得更通）\n"
 
 // Input lines of a file or standard input: text::LineStream (large blocks, bounded memory,
 // overlong lines reported and passed over).
@@ -104,9 +116,12 @@ std::string linePrefix(long long lineNumber);
 // would make the tool wait, so interactive use answers line by line; reading stops when
 // standard output has failed (main reports that). Returns kUsage after a read failure, which is
 // reported; otherwise nothing.
+// With a decoder, each line reaches `onLine` decoded to UTF-8 by it. `prefix`: bytes already
+// read from the file, taken first.
 std::optional<int>
 forEachInputLine(std::FILE *file, const std::string &name, bool &rejected,
-                 const std::function<void(std::string_view line, long long lineNumber)> &onLine);
+                 const std::function<void(std::string_view line, long long lineNumber)> &onLine,
+                 text::InputDecoder *decoder = nullptr, std::string_view prefix = {});
 
 // Like forEachInputLine, for work worth two cores: lines are gathered in blocks, each block's
 // output and messages formed by `onLine` on a thread of its own while the next is read, and
@@ -115,7 +130,8 @@ forEachInputLine(std::FILE *file, const std::string &name, bool &rejected,
 using BlockLineWork = std::function<bool(std::string_view line, long long lineNumber,
                                          std::string &out, std::string &err)>;
 std::optional<int> forEachInputBlock(std::FILE *file, const std::string &name, bool &rejected,
-                                     const BlockLineWork &onLine);
+                                     const BlockLineWork &onLine,
+                                     text::InputDecoder *decoder = nullptr);
 
 // Reports a failed write to standard output and gives the exit code for it (kUsage); nothing
 // when everything written so far has gone out.

@@ -4,6 +4,8 @@
 #include "geodesy/angle_text.h"
 #include "geodesy/ellipsoid.h"
 #include "geodesy/gauss_krueger.h"
+#include "geodesy/gauss_krueger_crs.h"
+#include "geodesy/gis_angles.h"
 #include "geodesy/sheet_geometry.h"
 #include "numbering/sheet_reader.h"
 #include "support/legacy_numbers.h"
@@ -33,11 +35,16 @@ const char *const kProjectHelp =
     "       gridvane-cli project - [--inverse] [选项]     从标准输入逐行读坐标\n"
     "高斯-克吕格投影正算（经纬度 → x、y、子午线收敛角）或反算（x、y → 经纬度、子午线收敛角）。\n"
     "y 含 500 公里东移，不含带号。输出“x y 收敛角”（米、米、秒）或“经度 纬度 收敛角”（秒）。\n"
-    "  --ellipsoid        椭球序号或名称（默认 1954年北京坐标系）；--axis、--flattening 自定义\n"
+    "反算时东坐标可带带号（39432122.650 为第 39 带），未给 --zone 时即按此带计算。标准输入的\n"
+    "每行可为“编号 经度 纬度”（或“编号 X Y”），结果前加编号和 TAB。\n"
+    "  --ellipsoid        椭球序号或名称（默认 1954年北京坐标系），也可写 CGCS2000、GRS80、WGS84、\n"
+    "                     Beijing1954、Xian1980、EPSG:4490、EPSG:4214、EPSG:4610、EPSG:4326；\n"
+    "                     --axis、--flattening 自定义\n"
     "  --zone-width       6（默认）、3 或 0\n"
     "  --zone             带号；正算缺省时按经度取带\n"
     "  --central-meridian 中央子午线（角度），代替带宽和带号\n"
     "  --degrees          不带分隔符的数为十进制度；反算的 text 输出经纬度为十进制度\n"
+    "  --dms              不带分隔符的数按窗口的 DDD.MMSS 格式读（默认如此；指明后不再提示）\n"
     "  --format           text（默认）或 json\n";
 
 const char *const kEllipsoidsHelp = "用法：gridvane-cli ellipsoids\n"
@@ -100,7 +107,8 @@ int runParams(int argc, char **argv, int first) {
 int runProject(int argc, char **argv, int first) {
     Args args;
     if (auto done =
-            beginCommand(argc, argv, first, "project", kProjectHelp, {"--inverse", "--degrees"},
+            beginCommand(argc, argv, first, "project", kProjectHelp,
+                         {"--inverse", "--degrees", "--dms"},
                          {"--ellipsoid", "--axis", "--flattening", "--zone-width", "--zone",
                           "--central-meridian", "--format"},
                          args))
@@ -139,15 +147,39 @@ int runProject(int argc, char **argv, int first) {
         L0 = *v;
         zoneWidth = 0;
         zoneNumber = 0;
-    } else if (inverse && !args.value("--zone")) {
-        return usageError("反算需要 --zone 或 --central-meridian", "project");
     }
+    const bool zoneGiven = args.value("--zone").has_value();
+    const bool meridianGiven = args.value("--central-meridian").has_value();
+    // An inverse point's zone: --zone, or the number surveyors write in front of the easting
+    // (39432122.650 is zone 39); the easting is then taken without it. Returns the error text.
+    auto zoneOfEasting = [&](double &y, int &zone) -> std::optional<std::string> {
+        zone = zoneNumber;
+        const auto split = splitZonedEasting(y);
+        if (!split) {
+            if (!zoneGiven && !meridianGiven)
+                return std::string("反算需要 --zone 或 --central-meridian，或在东坐标前写带号");
+            return std::nullopt;
+        }
+        if (meridianGiven)
+            return "东坐标带有带号 " + std::to_string(split->zone) + "，不能与 --central-meridian 同用";
+        if (zoneGiven && split->zone != zoneNumber)
+            return "东坐标的带号 " + std::to_string(split->zone) + " 与 --zone " +
+                   std::to_string(zoneNumber) + " 不符";
+        const int zones = zoneWidth == 3 ? 120 : 60;
+        if (zoneWidth == 0 || split->zone < 1 || split->zone > zones)
+            return "东坐标 " + jsonNumber(y) + " 不在任何 " + std::to_string(zoneWidth) +
+                   "° 带内（带号 " + std::to_string(split->zone) + "）";
+        zone = split->zone;
+        y = split->y;
+        return std::nullopt;
+    };
 
     GaussKruegerProjection projection(ell.a, ell.f);
     // One point: forward or inverse, with the central meridian chosen as the routine chooses it.
-    auto compute = [&](double u, double v, double &r1, double &r2, double &g, double &cm) {
+    auto compute = [&](double u, double v, int zone, double &r1, double &r2, double &g,
+                       double &cm) {
         r1 = r2 = g = 0;
-        cm = centralMeridian(u, L0, inverse, zoneWidth, zoneNumber);
+        cm = centralMeridian(u, L0, inverse, zoneWidth, zone);
         if (inverse)
             projection.inverse(u, v, cm, r1, r2, g);
         else
@@ -158,27 +190,43 @@ int runProject(int argc, char **argv, int first) {
         // One line's result, or "-1" and the message why not.
         auto projectLine = [&](std::string_view raw, long long lineNumber, std::string &out,
                                std::string &err) {
-            std::string_view fields[3];
-            const size_t count = splitFields(raw, fields, 3);
+            // "U V", or "ID U V" as locate reads lines: the ID and a TAB lead the result.
+            std::string_view fields[4];
+            const size_t count = splitFields(raw, fields, 4);
             if (count == 0)
                 return true;
+            if (count == 3) {
+                out.append(fields[0]);
+                out.push_back('\t');
+            }
+            const std::string_view first = fields[count == 3 ? 1 : 0];
+            const std::string_view second = fields[count == 3 ? 2 : 1];
             double u = 0, v = 0;
-            bool ok = count == 2;
+            int zone = zoneNumber;
+            bool ok = count == 2 || count == 3;
             if (!ok) {
-                err += linePrefix(lineNumber) + (inverse ? "应为“X Y”" : "应为“经度 纬度”") + '\n';
+                err += linePrefix(lineNumber) +
+                       (inverse ? "应为“X Y”或“编号 X Y”" : "应为“经度 纬度”或“编号 经度 纬度”") +
+                       '\n';
             } else if (inverse) {
-                auto a = legacy::parseDecimal(fields[0]), b = legacy::parseDecimal(fields[1]);
+                auto a = legacy::parseDecimal(first), b = legacy::parseDecimal(second);
                 ok = a && b;
                 if (ok) {
                     u = *a;
                     v = *b;
+                    if (auto e = zoneOfEasting(v, zone)) {
+                        err += linePrefix(lineNumber) + *e + '\n';
+                        ok = false;
+                    }
                 } else {
                     err += linePrefix(lineNumber) + "X、Y 应为数字\n";
                 }
             } else {
                 std::optional<Message> m1, m2;
-                u = readAngle(fields[0], degrees, m1);
-                v = readAngle(fields[1], degrees, m2);
+                u = readAngle(first, degrees, m1);
+                v = readAngle(second, degrees, m2);
+                if (!m1 && !m2)
+                    m1 = positionMessage(u, v);
                 if (m1)
                     err += messageLine(*m1, linePrefix(lineNumber));
                 if (m2)
@@ -190,7 +238,7 @@ int runProject(int argc, char **argv, int first) {
                 return false;
             }
             double r1, r2, g, cm;
-            compute(u, v, r1, r2, g, cm);
+            compute(u, v, zone, r1, r2, g, cm);
             if (inverse && degrees) {
                 r1 /= 3600.0;
                 r2 /= 3600.0;
@@ -214,6 +262,7 @@ int runProject(int argc, char **argv, int first) {
     if (args.positional.size() != 2)
         return usageError(inverse ? "需要 X 和 Y 两个参数" : "需要经度和纬度两个参数", "project");
     double u, v;
+    int zone = zoneNumber;
     if (inverse) {
         auto a = legacy::parseDecimal(args.positional[0]);
         auto b = legacy::parseDecimal(args.positional[1]);
@@ -221,16 +270,13 @@ int runProject(int argc, char **argv, int first) {
             return usageError("X、Y 应为数字", "project");
         u = *a;
         v = *b;
-    } else {
-        auto a = angleArgument(args.positional[0], degrees);
-        auto b = angleArgument(args.positional[1], degrees);
-        if (!a || !b)
-            return kRejected;
-        u = *a;
-        v = *b;
+        if (auto e = zoneOfEasting(v, zone))
+            return usageError(*e, "project");
+    } else if (!readPosition(args.positional[0], args.positional[1], degrees, u, v)) {
+        return kRejected;
     }
     double r1, r2, g, cm;
-    compute(u, v, r1, r2, g, cm);
+    compute(u, v, zone, r1, r2, g, cm);
     if (format == "text") {
         const double scale = inverse && degrees ? 3600.0 : 1.0;
         std::cout << jsonNumber(r1 / scale) << ' ' << jsonNumber(r2 / scale) << ' ' << jsonNumber(g)

@@ -22,8 +22,9 @@ const char *const kPointHelp =
     "用法：gridvane-cli point 经度 纬度 [--style pair|new|old] [--scale-lines] [--blank-lines]\n"
     "                         [--large-scales] [--degrees] [--window-rule] [--format text|json]\n"
     "计算点所在的八种比例尺图号。经纬度可写作 \"116 12 37.251\"、116:12:37.251、\n"
-    "1161237.251、116.1237251（DDD.MMSS），或 116.5d、116.5°、116°12′37.251″、116d12m37.251s；\n"
-    "分、秒不能大于或等于 60。\n"
+    "1161237.251、116.1237251（DDD.MMSS），或 116.5d、116.5°、116°12′37.251″、116d12m37.251s、\n"
+    "116度12分37.251秒，可加 N S E W（S、W 为负）；分、秒不能大于或等于 60；经度不超过 180°，\n"
+    "纬度不超过 90°。\n"
     "  --style         pair 新、旧对比图号（默认），new 新图号，old 旧图号\n"
     "  --scale-lines   每个图号前加比例尺行\n"
     "  --blank-lines   标题和每个图号后加空行\n"
@@ -34,11 +35,12 @@ const char *const kPointHelp =
 
 const char *const kConvertHelp =
     "用法：gridvane-cli convert [图号…] [--compare]\n"
-    "       gridvane-cli convert -  [--compare]      从标准输入逐行读图号\n"
+    "       gridvane-cli convert -  [--compare] [--encoding utf-8|gbk]   从标准输入逐行读图号\n"
     "       gridvane-cli convert --file 文件 [--compare]\n"
     "新、旧图号互换，每行一个结果。\n"
     "  --compare  输出整理后的输入图号、一个 TAB 和结果\n"
-    "  --file     批量换算图号文件，结果写到同一文件夹内以 New.txt 结尾的文件\n";
+    "  --file     批量换算图号文件，结果写到同一文件夹内以 New.txt 结尾的文件\n"
+    GRIDVANE_ENCODING_HELP;
 
 } // namespace
 
@@ -46,7 +48,8 @@ int runPoint(int argc, char **argv, int first) {
     Args args;
     if (auto done = beginCommand(
             argc, argv, first, "point", kPointHelp,
-            {"--scale-lines", "--blank-lines", "--large-scales", "--degrees", "--window-rule"},
+            {"--scale-lines", "--blank-lines", "--large-scales", "--degrees", "--dms",
+             "--window-rule"},
             {"--style", "--format"}, args))
         return *done;
     if (args.positional.size() != 2)
@@ -68,10 +71,10 @@ int runPoint(int argc, char **argv, int first) {
 
     // Both angles are read before either is judged, so two bad angles give two messages.
     const bool degrees = args.has("--degrees");
-    auto L = angleArgument(args.positional[0], degrees);
-    auto B = angleArgument(args.positional[1], degrees);
-    if (!L || !B)
+    double lon, lat;
+    if (!readPosition(args.positional[0], args.positional[1], degrees, lon, lat))
         return kRejected;
+    const std::optional<double> L = lon, B = lat;
 
     // A point on or east and north of a sheet's edges is in that sheet, from the exact value;
     // --window-rule gives the window's answer (the point rounded to whole seconds first).
@@ -126,8 +129,11 @@ int runPoint(int argc, char **argv, int first) {
 int runConvert(int argc, char **argv, int first) {
     Args args;
     if (auto done = beginCommand(argc, argv, first, "convert", kConvertHelp, {"--compare"},
-                                 {"--file"}, args))
+                                 {"--file", "--encoding"}, args))
         return *done;
+    std::optional<text::Encoding> encoding;
+    if (auto err = encodingOption(args, encoding))
+        return usageError(*err, "convert");
     const bool compare = args.has("--compare");
 
     if (auto path = args.value("--file")) {
@@ -186,14 +192,15 @@ int runConvert(int argc, char **argv, int first) {
 
     if (args.positional.size() == 1 && args.positional[0] == "-") {
         std::ios::sync_with_stdio(false);
-        text::GbkCodec codec;
-        std::string storage;
+        text::InputDecoder decoder(encoding);
         auto failed = forEachInputLine(
-            stdin, "标准输入", rejected, [&](std::string_view raw, long long lineNumber) {
-                auto number = sheetNumberOfLine(inputLineToUtf8(raw, codec, storage));
+            stdin, "标准输入", rejected,
+            [&](std::string_view line, long long lineNumber) {
+                auto number = sheetNumberOfLine(line);
                 if (number)
                     convertOne(*number, linePrefix(lineNumber));
-            });
+            },
+            &decoder);
         if (failed)
             return *failed;
     } else {

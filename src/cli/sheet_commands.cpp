@@ -30,6 +30,7 @@ const char *const kRegionHelp =
     "            （1：2000、1：1000、1：500 没有旧图号，不能与 --old 同用）\n"
     "  --old     text 格式列出旧图号\n"
     "  --degrees 不带分隔符的数为十进制度（116.5 为 116°30′）\n"
+    "  --dms     不带分隔符的数按窗口的 DDD.MMSS 格式读（默认如此；指明后不再提示两种读法）\n"
     "  --format  text（默认，与计算结果相同）、csv（new,old,west,south,east,north，度）\n"
     "            或 geojson（RFC 7946 FeatureCollection）\n"
     "  --wkt     csv 加 wkt 列：图幅的 POLYGON，供 GDAL 读取几何\n"
@@ -261,7 +262,8 @@ int runNeighbours(int argc, char **argv, int first) {
 int runRegion(int argc, char **argv, int first) {
     Args args;
     if (auto done =
-            beginCommand(argc, argv, first, "region", kRegionHelp, {"--old", "--degrees", "--wkt"},
+            beginCommand(argc, argv, first, "region", kRegionHelp,
+                         {"--old", "--degrees", "--dms", "--wkt"},
                          {"--scale", "--format", "-o", "--crs"}, args))
         return *done;
     if (args.positional.size() != 4)
@@ -272,6 +274,7 @@ int runRegion(int argc, char **argv, int first) {
 
     // The page's order: the lower-left corner is read and checked before the upper-right one.
     const bool degrees = args.has("--degrees");
+    // (The page's own checks below refuse corners beyond the grid.)
     auto ldL = angleArgument(args.positional[0], degrees);
     auto ldB = angleArgument(args.positional[1], degrees);
     if (!ldL || !ldB)

@@ -14,7 +14,10 @@ bool CsvReader::next(std::vector<std::string> &fields) {
         m_started = true;
         // A UTF-8 byte-order mark before the header is not part of it.
         if (const char *p = m_in.peek(3); p && p[0] == '\xEF' && p[1] == '\xBB' && p[2] == '\xBF')
+        {
             m_in.skip(3);
+            m_marked = true;
+        }
     }
     int c = get();
     if (c < 0)
@@ -116,6 +119,17 @@ bool readWktPoint(std::string_view t, double &x, double &y) {
         return false;
     t.remove_prefix(5);
     skip();
+    // POINT Z, POINT M and POINT ZM carry a third (and fourth) ordinate: read, then ignored.
+    int extra = 0;
+    if (utf8::sameIgnoringAsciiCase(t.substr(0, 2), "ZM")) {
+        extra = 2;
+        t.remove_prefix(2);
+    } else if (!t.empty() && (t.front() == 'Z' || t.front() == 'z' || t.front() == 'M' ||
+                              t.front() == 'm')) {
+        extra = 1;
+        t.remove_prefix(1);
+    }
+    skip();
     if (t.empty() || t.front() != '(')
         return false;
     t.remove_prefix(1);
@@ -130,19 +144,28 @@ bool readWktPoint(std::string_view t, double &x, double &y) {
     if (b == std::string_view::npos)
         return false;
     inside.remove_prefix(b);
-    size_t gap = inside.find_first_of(" \t");
-    if (gap == std::string_view::npos)
+    // Exactly two ordinates, or with Z/M as many more as it names, each a number.
+    double values[4];
+    int count = 0;
+    while (!inside.empty()) {
+        const size_t gap = inside.find_first_of(" \t");
+        const std::string_view field = inside.substr(0, gap);
+        if (count == 2 + extra)
+            return false;
+        auto v = legacy::parseDecimal(field);
+        if (!v)
+            return false;
+        values[count++] = *v;
+        if (gap == std::string_view::npos)
+            break;
+        inside.remove_prefix(gap);
+        const size_t next = inside.find_first_not_of(" \t");
+        inside.remove_prefix(next == std::string_view::npos ? inside.size() : next);
+    }
+    if (count != 2 + extra)
         return false;
-    std::string_view first = inside.substr(0, gap), second = inside.substr(gap);
-    size_t sb = second.find_first_not_of(" \t"), se = second.find_last_not_of(" \t");
-    if (sb == std::string_view::npos)
-        return false;
-    second = second.substr(sb, se - sb + 1);
-    auto a = legacy::parseDecimal(first), c = legacy::parseDecimal(second);
-    if (!a || !c)
-        return false;
-    x = *a;
-    y = *c;
+    x = values[0];
+    y = values[1];
     return true;
 }
 

@@ -16,7 +16,9 @@ namespace gridvane::formats {
 
 class CsvReader {
 public:
-    CsvReader(std::FILE *file, char delimiter) : m_in(file), m_delimiter(delimiter) {}
+    // `prefix`: bytes already read from the file (up to 64 KiB), read first.
+    CsvReader(std::FILE *file, char delimiter, std::string_view prefix = {})
+        : m_in(file, prefix), m_delimiter(delimiter) {}
     // The next record's fields. False at the end, or on a read failure (error() set) or a record
     // longer than the longest line a text file may have (tooLong()).
     bool next(std::vector<std::string> &fields);
@@ -24,6 +26,10 @@ public:
     long long lineNumber() const { return m_recordLine; }
     int error() const { return m_in.error(); }
     bool tooLong() const { return m_tooLong; }
+    // Whether the input began with a UTF-8 byte-order mark (known after the first record).
+    bool markedUtf8() const { return m_marked; }
+    // The bytes read and not yet taken, for deciding the encoding.
+    std::string_view buffered() const { return m_in.buffered(); }
 
 private:
     int get() { return m_in.get(); }
@@ -32,6 +38,7 @@ private:
     bool m_started = false;
     long long m_line = 1, m_recordLine = 0;
     bool m_tooLong = false;
+    bool m_marked = false;
 };
 
 // One field as a CSV file needs it: quoted when it holds the delimiter, a quote, CR or LF.
@@ -41,7 +48,8 @@ void appendCsvField(std::string &out, std::string_view field, char delimiter = '
 std::optional<size_t> findColumn(const std::vector<std::string> &header,
                                  std::initializer_list<std::string_view> names);
 
-// Reads "POINT (x y)" (any case, blanks free) into x and y.
+// Reads "POINT (x y)" (any case, blanks free) into x and y; "POINT Z (x y z)", "POINT M (x y m)"
+// and "POINT ZM (x y z m)" too, their extra ordinates ignored.
 bool readWktPoint(std::string_view text, double &x, double &y);
 
 } // namespace gridvane::formats

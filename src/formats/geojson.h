@@ -15,7 +15,8 @@ namespace gridvane::formats {
 // the top-level "features" array.
 class FeatureReader {
 public:
-    explicit FeatureReader(std::FILE *file) : m_in(file) {}
+    // `prefix`: bytes already read from the file (up to 64 KiB), read first.
+    explicit FeatureReader(std::FILE *file, std::string_view prefix = {}) : m_in(file, prefix) {}
     // The next feature's JSON text. A feature longer than the longest line a text file may have,
     // or nested deeper than kDeepestNesting, is passed over whole: next() gives it with an empty
     // text and refusal() says why. False at the end, on a read failure (error()), or on text
@@ -26,6 +27,8 @@ public:
     int error() const { return m_in.error(); }
     bool malformed() const { return m_malformed; }
     long long count() const { return m_count; }
+    // The bytes read and not yet taken, for deciding the encoding.
+    std::string_view buffered() const { return m_in.buffered(); }
 
 private:
     int get() { return m_in.get(); }

@@ -1,6 +1,7 @@
 #include "geodesy/ellipsoid.h"
 
 #include "support/legacy_numbers.h"
+#include "support/utf8.h"
 
 #include <cmath>
 #include <cstdio>
@@ -43,6 +44,19 @@ std::optional<int> EllipsoidTable::find(std::string_view name) {
     for (int i = 0; i < kCount; ++i)
         if (name == kEntries[i].name)
             return i;
+    return std::nullopt;
+}
+
+std::optional<int> EllipsoidTable::findByGisName(std::string_view name) {
+    static const struct {
+        const char *name;
+        int position;
+    } kNames[] = {{"CGCS2000", 3},   {"GRS80", 3},     {"EPSG:4490", 3}, {"WGS84", 0},
+                  {"WGS-84", 0},     {"EPSG:4326", 0}, {"Beijing1954", 1}, {"EPSG:4214", 1},
+                  {"Xian1980", 2},   {"EPSG:4610", 2}};
+    for (const auto &n : kNames)
+        if (utf8::sameIgnoringAsciiCase(name, n.name))
+            return n.position;
     return std::nullopt;
 }
 

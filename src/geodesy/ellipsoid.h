@@ -26,6 +26,9 @@ public:
     static const EllipsoidEntry &at(int position); // 0..18; anything else is a programming error
     // Position of a name, compared exactly; nothing for an unknown text.
     static std::optional<int> find(std::string_view name);
+    // The entry for a datum or ellipsoid as GIS tools name it, in any letter case: CGCS2000,
+    // GRS80, WGS84, Beijing1954, Xian1980, EPSG:4490, EPSG:4326, EPSG:4214, EPSG:4610.
+    static std::optional<int> findByGisName(std::string_view name);
 
     // Text of a semi-major axis: its decimal digits ("6378245").
     static std::string axisText(double a);

@@ -59,17 +59,49 @@ size_t symbolAt(std::string_view t, std::initializer_list<std::string_view> symb
     return 0;
 }
 
+// +1 for N and E, -1 for S and W, 0 for anything else.
+int hemisphereSign(char c) {
+    return c == 'N' || c == 'E' ? 1 : c == 'S' || c == 'W' ? -1 : 0;
+}
+
+// Whether the text ends in a symbol after which a hemisphere letter may stand.
+bool endsInSymbol(std::string_view t) {
+    if (!t.empty() && (t.back() == '\'' || t.back() == '"'))
+        return true;
+    for (std::string_view s : {"°", "′", "″", "度", "分", "秒"})
+        if (t.size() >= s.size() && t.substr(t.size() - s.size()) == s)
+            return true;
+    return false;
+}
+
 } // namespace
 
+std::optional<Message> blankAngleMessage(std::string_view text) {
+    if (!trimmed(text).empty())
+        return std::nullopt;
+    return angleMessage("角度为空");
+}
+
+std::optional<Message> positionMessage(double L, double B) {
+    if (!(std::fabs(L) <= 180.0 * 3600.0))
+        return angleMessage("经度超出 -180° 到 180° 的范围");
+    if (!(std::fabs(B) <= 90.0 * 3600.0))
+        return angleMessage("纬度超出 -90° 到 90° 的范围");
+    return std::nullopt;
+}
+
 bool hasAngleSymbols(std::string_view text) {
-    // One pass: ° ′ ″ are the only non-ASCII characters looked for (any other is no angle form
-    // at all and is left to the window's reader to refuse).
+    const std::string_view t = trimmed(text);
+    if (t.size() >= 2 && hemisphereSign(t[0]) != 0 && t[1] >= '0' && t[1] <= '9')
+        return true;
+    // One pass: ° ′ ″ 度 分 秒 are the only non-ASCII characters looked for (any other is no
+    // angle form at all and is left to the window's reader to refuse).
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\'' || c == '"')
             return true;
         if (static_cast<unsigned char>(c) >= 0x80) {
-            for (std::string_view s : {"°", "′", "″"})
+            for (std::string_view s : {"°", "′", "″", "度", "分", "秒"})
                 if (text.substr(i, s.size()) == s)
                     return true;
         } else if ((c == 'd' || c == 'm' || c == 's' || c == 'D') && i > 0 && text[i - 1] >= '0' &&
@@ -84,14 +116,26 @@ std::optional<double> readSymbolAngle(std::string_view text, std::optional<Messa
     message.reset();
     std::string_view t = trimmed(text);
     double sign = 1;
-    if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
+    // A hemisphere letter in front, or behind the last symbol, instead of a sign.
+    int hemisphere = 0;
+    if (t.size() >= 2 && hemisphereSign(t[0]) != 0 && t[1] >= '0' && t[1] <= '9') {
+        hemisphere = hemisphereSign(t[0]);
+        t.remove_prefix(1);
+    } else if (t.size() >= 2 && hemisphereSign(t.back()) != 0 &&
+               endsInSymbol(trimmed(t.substr(0, t.size() - 1)))) {
+        hemisphere = hemisphereSign(t.back());
+        t = trimmed(t.substr(0, t.size() - 1));
+    }
+    if (hemisphere != 0)
+        sign = hemisphere;
+    else if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
         sign = t[0] == '-' ? -1 : 1;
         t.remove_prefix(1);
     }
     // Degrees, then optionally minutes and seconds, each a number and its symbol.
     double parts[3] = {0, 0, 0};
     static const std::initializer_list<std::string_view> kSymbols[3] = {
-        {"°", "d", "D"}, {"′", "'", "m", "M"}, {"″", "\"", "''", "s", "S"}};
+        {"°", "度", "d", "D"}, {"′", "'", "分", "m", "M"}, {"″", "\"", "''", "秒", "s", "S"}};
     int part = 0;
     while (!t.empty() && part < 3) {
         t = trimmed(t);
@@ -108,7 +152,8 @@ std::optional<double> readSymbolAngle(std::string_view text, std::optional<Messa
     }
     if (part == 0 || !trimmed(t).empty()) {
         message = angleMessage("不能识别的角度：" + std::string(text) +
-                               "（可写作 116.5d、116.5°、116°12′37.251″ 或 116d12m37.251s）");
+                               "（可写作 116.5d、116.5°、116°12′37.251″、116d12m37.251s、"
+                               "116度12分37.251秒，或加 N S E W）");
         return std::nullopt;
     }
     if (part >= 2 && parts[1] >= 60) {

@@ -4,15 +4,24 @@
 
 #include "support/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 namespace gridvane {
 
 class ByteStream {
 public:
-    explicit ByteStream(std::FILE *file) : m_fd(::fileno(file)) {}
+    // `prefix`: bytes already read from the file (up to 64 KiB), given first.
+    explicit ByteStream(std::FILE *file, std::string_view prefix = {}) : m_fd(::fileno(file)) {
+        const size_t n = std::min(prefix.size(), sizeof m_buf);
+        if (n > 0)
+            std::memcpy(m_buf, prefix.data(), n);
+        m_end = n;
+    }
     // The next byte (0..255), or -1 at the end or on a read failure (error() tells).
     int get() {
         if (m_pos == m_end && !fill())
@@ -26,6 +35,8 @@ public:
         return m_end - m_pos >= n ? m_buf + m_pos : nullptr;
     }
     void skip(size_t n) { m_pos += n; }
+    // The bytes read and not yet taken.
+    std::string_view buffered() const { return std::string_view(m_buf + m_pos, m_end - m_pos); }
     int error() const { return m_error; }
 
 private:

@@ -211,6 +211,32 @@ Encoding detectEncoding(std::string_view bytes, size_t &skip) {
     return d.result();
 }
 
+std::string_view InputDecoder::toUtf8(std::string_view raw, std::string_view following,
+                                      std::string &storage) {
+    if (utf8::isAscii(raw))
+        return raw;
+    if (!m_encoding) {
+        // Whole lines only: a character cut at the end of the buffer would look invalid.
+        const size_t end = following.find_last_of('\n');
+        EncodingDetector detector;
+        detector.feed(raw);
+        detector.feed("\n");
+        if (end != std::string_view::npos)
+            detector.feed(following.substr(0, end + 1));
+        m_encoding = detector.result();
+    }
+    if (*m_encoding == Encoding::Utf8) {
+        if (utf8::isValid(raw))
+            return raw;
+    } else {
+        storage.clear();
+        if (m_codec.fromGbk(raw, storage))
+            return storage;
+    }
+    storage = utf8::encode(utf8::decode(raw));
+    return storage;
+}
+
 std::optional<IoError> readFileBytes(const std::string &path, std::string &bytes) {
     bytes.clear();
     errno = 0;
@@ -319,11 +345,13 @@ void LineStream::resetToBytes(std::string bytes) {
     m_eof = true;
 }
 
-void LineStream::dropByteOrderMark() {
+bool LineStream::dropByteOrderMark() {
     while (m_buf.size() - m_pos < 3 && fill()) {
     }
-    if (m_buf.compare(m_pos, 3, "\xEF\xBB\xBF") == 0)
-        m_pos += 3;
+    if (m_buf.compare(m_pos, 3, "\xEF\xBB\xBF") != 0)
+        return false;
+    m_pos += 3;
+    return true;
 }
 
 bool LineStream::fill() {

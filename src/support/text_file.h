@@ -92,6 +92,30 @@ private:
 // Decides for bytes held whole; `skip` receives the length of a byte-order mark.
 Encoding detectEncoding(std::string_view bytes, size_t &skip);
 
+// Decodes the pieces of one streamed input (its lines, CSV records or GeoJSON features) to
+// UTF-8, by one rule for the whole input: the encoding given, or UTF-8 after a byte-order mark,
+// or else the file rule (EncodingDetector) applied once, at the first piece that is not ASCII,
+// to that piece and the whole lines buffered after it. A piece that is not valid in the
+// encoding decided keeps its valid characters and has U+FFFD for the rest.
+class InputDecoder {
+public:
+    explicit InputDecoder(std::optional<Encoding> given = std::nullopt) : m_encoding(given) {}
+    // The input began with a UTF-8 byte-order mark.
+    void markedUtf8() {
+        if (!m_encoding)
+            m_encoding = Encoding::Utf8;
+    }
+    // `raw` as UTF-8: a view of `raw` itself or of `storage`. `following`: the bytes the reader
+    // holds after it, for the decision.
+    std::string_view toUtf8(std::string_view raw, std::string_view following,
+                            std::string &storage);
+    const std::optional<Encoding> &encoding() const { return m_encoding; }
+
+private:
+    std::optional<Encoding> m_encoding;
+    GbkCodec m_codec;
+};
+
 // Reads a whole file. Returns the error when it cannot be read.
 std::optional<IoError> readFileBytes(const std::string &path, std::string &bytes);
 
@@ -119,10 +143,15 @@ public:
     enum class Result { Line, TooLong, End, Error };
     explicit LineStream(std::FILE *file = nullptr) : m_file(file) {}
     void reset(std::FILE *file);
+    // Bytes already read from the stream, split before what is read next.
+    void prepend(std::string_view bytes) { m_buf.insert(m_pos, bytes); }
     // Splits bytes held in memory instead of a stream.
     void resetToBytes(std::string bytes);
-    // Passes over a UTF-8 byte-order mark at the start of the stream, if there is one.
-    void dropByteOrderMark();
+    // Passes over a UTF-8 byte-order mark at the start of the stream, if there is one; true
+    // when there was one.
+    bool dropByteOrderMark();
+    // The bytes read and not yet returned as lines.
+    std::string_view buffered() const { return std::string_view(m_buf).substr(m_pos); }
     // Runs `f` whenever a read is about to wait for input that has not arrived yet (a pipe or a
     // terminal): the moment to let out what was written so far, so that interactive use answers
     // line by line while a stream runs in large blocks.

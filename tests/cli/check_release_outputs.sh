@@ -2,7 +2,8 @@
 # Today's gridvane-cli gives the bytes the release before the streaming rewrite gave: on a sample
 # of every command (files beside this script) and on the whole 1:5,000 region 73-135 E x 18-54 N
 # (3,428,352 sheets), by digests of that release's output. `locate` gives the window's answer
-# with --window-rule (by default it takes the exact edge rule of GIS work).
+# with --window-rule (by default it takes the exact edge rule of GIS work), and --dms names the
+# window's reading of plain numbers, as that release read them (unnamed, a notice says so).
 #   check_release_outputs.sh <gridvane-cli>
 set -euo pipefail
 cli=$1
@@ -47,20 +48,20 @@ same_numbers() { # name expected actual
     fi
 }
 
-"$cli" locate --scale 50000 --window-rule <"$here/points.txt" >"$work/o" 2>"$work/e" || true
+"$cli" locate --scale 50000 --window-rule --dms <"$here/points.txt" >"$work/o" 2>"$work/e" || true
 same "locate --scale 50000" "$here/locate_50000.out" "$work/o"
 same "locate --scale 50000 (messages)" "$here/locate_50000.err" "$work/e"
-"$cli" locate --scale 5000 --old --window-rule <"$here/points.txt" >"$work/o" 2>"$work/e" || true
+"$cli" locate --scale 5000 --old --window-rule --dms <"$here/points.txt" >"$work/o" 2>"$work/e" || true
 same "locate --scale 5000 --old" "$here/locate_5000_old.out" "$work/o"
 same "locate --old (messages)" "$here/locate_5000_old.err" "$work/e"
-"$cli" project - --zone 20 <"$here/project.in" >"$work/o" 2>"$work/e" || true
+"$cli" project - --zone 20 --dms <"$here/project.in" >"$work/o" 2>"$work/e" || true
 same_numbers "project -" "$here/project.out" "$work/o"
 same "project - (messages)" "$here/project.err" "$work/e"
 "$cli" convert - --compare <"$here/convert.in" >"$work/o"
 same "convert - --compare" "$here/convert.out" "$work/o"
 "$cli" contained J-50-29 --scale 10000 --old >"$work/o"
 same "contained" "$here/contained.out" "$work/o"
-"$cli" region 116 39 116.5 39.5 --scale 25000 --format csv >"$work/o"
+"$cli" region 116 39 116.5 39.5 --scale 25000 --format csv --dms >"$work/o"
 same "region --format csv" "$here/region.csv" "$work/o"
 "$cli" params K49E024024 --format json >"$work/o"
 same "params --format json" "$here/params.json" "$work/o"

@@ -352,7 +352,8 @@ TEST(CliProject, ForwardInverseAndStandardInput) {
     EXPECT_NEAR(q["lon_seconds"].get<double>(), 118 * 3600, 1e-4);
     EXPECT_NEAR(q["lat_seconds"].get<double>(), 40 * 3600, 1e-4);
 
-    Result s = cli({"project", "-", "--zone", "20"}, "118 40\n117,40\nbad line here\n");
+    Result s = cli({"project", "-", "--zone", "20"},
+                   "118 40\n117,40\nP7 118 40\nbad line here too\n");
     EXPECT_EQ(s.code, 1);
     std::istringstream lines(s.out);
     double x, y, g;
@@ -361,7 +362,12 @@ TEST(CliProject, ForwardInverseAndStandardInput) {
     lines >> x >> y >> g;
     EXPECT_EQ(y, 500000);
     EXPECT_EQ(g, 0);
-    std::string last;
+    // A line with an ID, as locate reads them: the ID and a TAB lead its result.
+    std::string id, last;
+    lines >> id >> x >> y >> g;
+    EXPECT_EQ(id, "P7");
+    EXPECT_NEAR(x, 4430086.413, 0.0005);
+    EXPECT_NE(s.out.find("P7\t"), std::string::npos);
     lines >> last;
     EXPECT_EQ(last, "-1");
     EXPECT_EQ(cli({"project", "--inverse", "1", "2"}).code, 2);
