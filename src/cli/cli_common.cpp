@@ -568,9 +568,7 @@ std::optional<std::string> chooseEllipsoid(const Args &args, int defaultPosition
 }
 
 std::string degreesText(double seconds) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.9f", seconds / 3600.0);
-    return buf;
+    return jsonNumber(seconds / 3600.0);
 }
 
 size_t splitFields(std::string_view line, std::string_view *fields, size_t most) {

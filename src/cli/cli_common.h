@@ -176,7 +176,8 @@ struct EllipsoidChoice {
 std::optional<std::string> chooseEllipsoid(const Args &args, int defaultPosition,
                                            EllipsoidChoice &out);
 
-// Decimal degrees with 9 decimals, for CSV and GeoJSON.
+// Decimal degrees, for CSV, WKT and GeoJSON: the shortest text that reads back as the same
+// double, so that a point exactly on a sheet's corner is on it in a GIS as locate places it.
 std::string degreesText(double seconds);
 
 // Splits a line at runs of blanks, TABs and commas into `fields` (at most `most` kept); returns

@@ -35,7 +35,8 @@ const char *const kProjectHelp =
     "       gridvane-cli project - [--inverse] [选项]     从标准输入逐行读坐标\n"
     "高斯-克吕格投影正算（经纬度 → x、y、子午线收敛角）或反算（x、y → 经纬度、子午线收敛角）。\n"
     "y 含 500 公里东移，不含带号。输出“x y 收敛角”（米、米、秒）或“经度 纬度 收敛角”（秒）。\n"
-    "反算时东坐标可带带号（39432122.650 为第 39 带），未给 --zone 时即按此带计算。标准输入的\n"
+    "反算时东坐标可带带号（39432122.650 为第 39 带），未给 --zone 时即按此带计算；未给\n"
+    "--zone-width 时带号 13-23 为 6° 带，25-45 为 3° 带。标准输入的\n"
     "每行可为“编号 经度 纬度”（或“编号 X Y”），结果前加编号和 TAB。\n"
     "  --ellipsoid        椭球序号或名称（默认 1954年北京坐标系），也可写 CGCS2000、GRS80、WGS84、\n"
     "                     Beijing1954、Xian1980、EPSG:4490、EPSG:4214、EPSG:4610、EPSG:4326；\n"
@@ -149,12 +150,15 @@ int runProject(int argc, char **argv, int first) {
         zoneNumber = 0;
     }
     const bool zoneGiven = args.value("--zone").has_value();
+    const bool widthGiven = args.value("--zone-width").has_value();
     const bool meridianGiven = args.value("--central-meridian").has_value();
     // An inverse point's zone: --zone, or the number surveyors write in front of the easting
     // (39432122.650 is zone 39); the easting is then taken without it. Returns the error text.
-    auto zoneOfEasting = [&](double &y, int &zone) -> std::optional<std::string> {
+    auto zoneOfEasting = [&](std::string_view text, double &y, int &zone,
+                             int &width) -> std::optional<std::string> {
         zone = zoneNumber;
-        const auto split = splitZonedEasting(y);
+        width = zoneWidth;
+        const auto split = splitZonedEasting(text);
         if (!split) {
             if (!zoneGiven && !meridianGiven)
                 return std::string("反算需要 --zone 或 --central-meridian，或在东坐标前写带号");
@@ -165,9 +169,16 @@ int runProject(int argc, char **argv, int first) {
         if (zoneGiven && split->zone != zoneNumber)
             return "东坐标的带号 " + std::to_string(split->zone) + " 与 --zone " +
                    std::to_string(zoneNumber) + " 不符";
-        const int zones = zoneWidth == 3 ? 120 : 60;
-        if (zoneWidth == 0 || split->zone < 1 || split->zone > zones)
-            return "东坐标 " + jsonNumber(y) + " 不在任何 " + std::to_string(zoneWidth) +
+        if (!widthGiven) {
+            // China's zones tell their width by their numbers: 6° zones 13-23, 3° zones 25-45.
+            width = chinaZoneWidth(split->zone);
+            if (width == 0)
+                return "东坐标 " + jsonNumber(y) + " 的带号 " + std::to_string(split->zone) +
+                       " 不是中国的 6° 带（13-23）或 3° 带（25-45），请用 --zone-width 指明带宽";
+        }
+        const int zones = width == 3 ? 120 : 60;
+        if (width == 0 || split->zone < 1 || split->zone > zones)
+            return "东坐标 " + jsonNumber(y) + " 不在任何 " + std::to_string(width) +
                    "° 带内（带号 " + std::to_string(split->zone) + "）";
         zone = split->zone;
         y = split->y;
@@ -176,10 +187,10 @@ int runProject(int argc, char **argv, int first) {
 
     GaussKruegerProjection projection(ell.a, ell.f);
     // One point: forward or inverse, with the central meridian chosen as the routine chooses it.
-    auto compute = [&](double u, double v, int zone, double &r1, double &r2, double &g,
+    auto compute = [&](double u, double v, int zone, int width, double &r1, double &r2, double &g,
                        double &cm) {
         r1 = r2 = g = 0;
-        cm = centralMeridian(u, L0, inverse, zoneWidth, zone);
+        cm = centralMeridian(u, L0, inverse, width, zone);
         if (inverse)
             projection.inverse(u, v, cm, r1, r2, g);
         else
@@ -202,7 +213,7 @@ int runProject(int argc, char **argv, int first) {
             const std::string_view first = fields[count == 3 ? 1 : 0];
             const std::string_view second = fields[count == 3 ? 2 : 1];
             double u = 0, v = 0;
-            int zone = zoneNumber;
+            int zone = zoneNumber, width = zoneWidth;
             bool ok = count == 2 || count == 3;
             if (!ok) {
                 err += linePrefix(lineNumber) +
@@ -214,7 +225,7 @@ int runProject(int argc, char **argv, int first) {
                 if (ok) {
                     u = *a;
                     v = *b;
-                    if (auto e = zoneOfEasting(v, zone)) {
+                    if (auto e = zoneOfEasting(second, v, zone, width)) {
                         err += linePrefix(lineNumber) + *e + '\n';
                         ok = false;
                     }
@@ -238,7 +249,7 @@ int runProject(int argc, char **argv, int first) {
                 return false;
             }
             double r1, r2, g, cm;
-            compute(u, v, zone, r1, r2, g, cm);
+            compute(u, v, zone, width, r1, r2, g, cm);
             if (inverse && degrees) {
                 r1 /= 3600.0;
                 r2 /= 3600.0;
@@ -262,7 +273,7 @@ int runProject(int argc, char **argv, int first) {
     if (args.positional.size() != 2)
         return usageError(inverse ? "需要 X 和 Y 两个参数" : "需要经度和纬度两个参数", "project");
     double u, v;
-    int zone = zoneNumber;
+    int zone = zoneNumber, width = zoneWidth;
     if (inverse) {
         auto a = legacy::parseDecimal(args.positional[0]);
         auto b = legacy::parseDecimal(args.positional[1]);
@@ -270,13 +281,13 @@ int runProject(int argc, char **argv, int first) {
             return usageError("X、Y 应为数字", "project");
         u = *a;
         v = *b;
-        if (auto e = zoneOfEasting(v, zone))
+        if (auto e = zoneOfEasting(args.positional[1], v, zone, width))
             return usageError(*e, "project");
     } else if (!readPosition(args.positional[0], args.positional[1], degrees, u, v)) {
         return kRejected;
     }
     double r1, r2, g, cm;
-    compute(u, v, zone, r1, r2, g, cm);
+    compute(u, v, zone, width, r1, r2, g, cm);
     if (format == "text") {
         const double scale = inverse && degrees ? 3600.0 : 1.0;
         std::cout << jsonNumber(r1 / scale) << ' ' << jsonNumber(r2 / scale) << ' ' << jsonNumber(g)

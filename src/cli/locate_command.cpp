@@ -593,7 +593,8 @@ int runLocate(int argc, char **argv, int first) {
             auto x = legacy::parseDecimal(lat), y = legacy::parseDecimal(lon);
             if (!x || !y)
                 std::cerr << prefix << "北坐标、东坐标应为数字（米）\n";
-            else if (!gaussKruegerToGeographic(*sourceCrs, *x, *y, r.L, r.B))
+            else if (!gaussKruegerToGeographic(*sourceCrs, *x, *y, r.L, r.B,
+                                               splitZonedEasting(lon)))
                 std::cerr << prefix << "东坐标 " << jsonNumber(*y) << " 不属于 EPSG:"
                           << sourceCrs->epsg << "\n";
             else

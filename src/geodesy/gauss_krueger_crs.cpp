@@ -2,6 +2,7 @@
 
 #include "geodesy/ellipsoid.h"
 #include "geodesy/gauss_krueger.h"
+#include "support/legacy_numbers.h"
 
 #include <cmath>
 
@@ -65,10 +66,31 @@ std::optional<ZonedEasting> splitZonedEasting(double y) {
     return ZonedEasting{static_cast<int>(zone), y - zone * 1000000.0};
 }
 
+std::optional<ZonedEasting> splitZonedEasting(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
+        ++digits;
+    const auto whole = legacy::parseDecimal(text);
+    if (!whole || !splitZonedEasting(*whole))
+        return std::nullopt;
+    // Six digits of metres (with the false easting) after the zone's.
+    const auto zone = legacy::toInt32(text.substr(0, digits - 6));
+    const auto metres = legacy::parseDecimal(text.substr(digits - 6));
+    if (!zone || !metres)
+        return std::nullopt;
+    return ZonedEasting{*zone, *metres};
+}
+
+int chinaZoneWidth(int zone) {
+    return zone >= 13 && zone <= 23 ? 6 : zone >= 25 && zone <= 45 ? 3 : 0;
+}
+
 bool gaussKruegerToGeographic(const GaussKruegerCrs &crs, double x, double y, double &L,
-                              double &B) {
+                              double &B, const std::optional<ZonedEasting> &zoned) {
     if (crs.zonePrefix) {
-        const auto split = splitZonedEasting(y);
+        const auto split = zoned ? zoned : splitZonedEasting(y);
         if (!split || split->zone != crs.zone)
             return false;
         y = split->y;

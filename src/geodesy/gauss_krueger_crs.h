@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace gridvane {
 
@@ -25,12 +26,6 @@ std::optional<GaussKruegerCrs> gaussKruegerCrs(int epsg);
 // The codes as the help lists them.
 extern const char *const kGaussKruegerCrsList;
 
-// Northing x and easting y (metres, as the system writes them) to longitude L and latitude B
-// (seconds) on the system's datum. False when the easting carries another zone's number than
-// the system's, or none where it must.
-bool gaussKruegerToGeographic(const GaussKruegerCrs &crs, double x, double y, double &L,
-                              double &B);
-
 // An easting with its zone number in front, as Chinese surveyors write it (39432122.650 is
 // zone 39, 432122.650 m with the 500 km false easting), split into the two. Nothing for an
 // easting below 1,000,000 m, which carries no zone.
@@ -39,5 +34,19 @@ struct ZonedEasting {
     double y; // metres, with the 500 km false easting
 };
 std::optional<ZonedEasting> splitZonedEasting(double y);
+// The same from the easting's text: the metres are read from the digits after the zone's, so
+// that they are the double the surveyor's figure is, not what remains of a larger double.
+// Nothing for text that is no number or carries no zone.
+std::optional<ZonedEasting> splitZonedEasting(std::string_view text);
+
+// Northing x and easting y (metres, as the system writes them; `zoned` the easting split from
+// its text where it has a zone) to longitude L and latitude B (seconds) on the system's datum.
+// False when the easting carries another zone's number than the system's, or none where it
+// must.
+bool gaussKruegerToGeographic(const GaussKruegerCrs &crs, double x, double y, double &L,
+                              double &B, const std::optional<ZonedEasting> &zoned = std::nullopt);
+
+// The width China's zone numbers imply: 6 for 13-23, 3 for 25-45, 0 for any other.
+int chinaZoneWidth(int zone);
 
 } // namespace gridvane

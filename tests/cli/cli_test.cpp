@@ -264,8 +264,10 @@ TEST(CliRegion, CsvToAFileAndTextFileInGbk) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(readBytes(dir.file("a.csv")),
               "new,old,west,south,east,north\n"
-              "J50E006009,J-50-29-C,116.000000000,39.000000000,116.250000000,39.166666667\n"
-              "J50E006010,J-50-29-D,116.250000000,39.000000000,116.500000000,39.166666667\n");
+              // Corners at full precision: 39°10′ is 141000″, and 141000 / 3600 reads back from
+              // 39.166666666666664 (the shortest such text).
+              "J50E006009,J-50-29-C,116,39,116.25,39.166666666666664\n"
+              "J50E006010,J-50-29-D,116.25,39,116.5,39.166666666666664\n");
     Result t = cli({"region", "116", "39", "116.2", "39.1", "--scale", "50000", "--old", "-o",
                     dir.file("a.txt")});
     ASSERT_EQ(t.code, 0) << t.err;
@@ -514,7 +516,7 @@ TEST(CliLargeScales, TheThreeScalesOfThe2012Standard) {
                      "J49K00022304  J50K00020001  J50K00020002\n");
     r = cli({"region", "116", "39", "116.001", "39.001", "--scale", "500", "--format", "csv"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_NE(r.out.find("\nJ50K05760769,,116.000000000,39.000000000,"), std::string::npos);
+    EXPECT_NE(r.out.find("\nJ50K05760769,,116,39,"), std::string::npos);
     r = cli({"params", "J50K00010001", "--format", "json"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(nlohmann::json::parse(r.out)["sheet"], "J50K00010001");

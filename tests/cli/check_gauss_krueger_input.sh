@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Surveyors' Gauss-Krüger coordinates through locate --s-crs give the sheets that PROJ's inverse
+# projection (cs2cs from the system to its own geographic CRS) followed by locate --degrees gives:
+# one system of each family (CGCS2000, Xi'an 1980, Beijing 1954; 6° and 3° zones, with the zone
+# number in front of the easting and without), 300 points each.
+#   check_gauss_krueger_input.sh <gridvane-cli>
+set -euo pipefail
+cli=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "check_gauss_krueger_input: $*" >&2
+    exit 1
+}
+command -v cs2cs >/dev/null || fail "cs2cs (PROJ) is not installed"
+
+# code  geographic CRS of its datum  zone prefix of the eastings (0: none)
+systems=(
+    "4527 4490 39" "4507 4490 0" "4496 4490 18" "4545 4490 0"
+    "2333 4610 19" "2382 4610 0" "2359 4610 35" "2342 4610 0"
+    "21417 4214 17" "2412 4214 36" "21458 4214 0" "2437 4214 0"
+)
+for system in "${systems[@]}"; do
+    read -r code geographic zone <<<"$system"
+    # Northings over China, eastings within 150 km of the central meridian.
+    awk -v seed="$code" -v zone="$zone" 'BEGIN {
+        srand(seed)
+        print "点号,X,Y"
+        for (i = 1; i <= 300; ++i)
+            printf "P%d,%.3f,%.3f\n", i, 2000000 + rand() * 3500000,
+                zone * 1000000 + 350000 + rand() * 300000
+    }' >"$work/xy.csv"
+    "$cli" locate --s-crs "EPSG:$code" --scale 10000 --format csv "$work/xy.csv" \
+        >"$work/ours.csv" || fail "EPSG:$code: locate --s-crs failed"
+    # PROJ: X Y in the system's own axis order (northing, easting) to latitude, longitude.
+    tail -n +2 "$work/xy.csv" | awk -F, '{ print $2, $3 }' |
+        cs2cs -f %.12f "EPSG:$code" "EPSG:$geographic" | awk '{ print $2, $1 }' >"$work/lonlat"
+    "$cli" locate --degrees --scale 10000 "$work/lonlat" >"$work/theirs" ||
+        fail "EPSG:$code: locate --degrees failed"
+    tail -n +2 "$work/ours.csv" | awk -F, '{ print $4 }' >"$work/ours"
+    cmp -s "$work/ours" "$work/theirs" || {
+        diff "$work/ours" "$work/theirs" | head >&2
+        fail "EPSG:$code: the sheets differ from PROJ's"
+    }
+done
+
+# An easting of another zone than the system's is refused by name, the record kept.
+printf 'X,Y\n4379305.608,38432122.650\n4379305.608,39432122.650\n' >"$work/bad.csv"
+status=0
+"$cli" locate --s-crs EPSG:4527 --scale 10000 --format csv "$work/bad.csv" >"$work/o" 2>"$work/e" ||
+    status=$?
+[[ $status == 1 ]] || fail "another zone's easting: exit $status"
+grep -q "不属于 EPSG:4527" "$work/e" || fail "another zone's easting: no message"
+[[ $(sed -n 2p "$work/o") == "4379305.608,38432122.650," ]] || fail "the refused record's row"
+# A code that is no Gauss-Krüger system of the three datums is refused by name.
+if "$cli" locate --s-crs EPSG:3857 --scale 10000 "$work/bad.csv" 2>"$work/e" >/dev/null; then
+    fail "EPSG:3857 was taken"
+fi
+grep -q "EPSG:3857" "$work/e" || fail "EPSG:3857 is not named"
+echo "the sheets of ${#systems[@]} systems agree with PROJ"
