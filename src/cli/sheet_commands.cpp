@@ -171,15 +171,10 @@ std::optional<std::string> readListOptions(const Args &args, ListOptions &o) {
     o.old = args.has("--old");
     if (o.old && ScaleTable::isLarge(o.k))
         return noOldNumberMessage().text;
-    std::string f = args.value("--format").value_or("text");
-    if (f == "text")
-        o.format = ListFormat::Text;
-    else if (f == "csv")
-        o.format = ListFormat::Csv;
-    else if (f == "geojson")
-        o.format = ListFormat::GeoJson;
-    else
+    auto f = formatOption(args, {"text", "csv", "geojson"});
+    if (!f)
         return std::string("--format 只能是 text、csv 或 geojson");
+    o.format = *f == "csv" ? ListFormat::Csv : *f == "geojson" ? ListFormat::GeoJson : ListFormat::Text;
     o.outPath = args.value("-o").value_or("");
     o.wkt = args.has("--wkt");
     if (o.wkt && o.format != ListFormat::Csv)

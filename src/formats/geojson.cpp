@@ -1,6 +1,7 @@
 #include "formats/geojson.h"
 
 #include "support/text_file.h"
+#include "support/utf8.h"
 
 #include <string>
 
@@ -113,7 +114,7 @@ bool FeatureReader::next(std::string &feature) {
 
 std::optional<std::string> namedCrsMember(const std::string &crs) {
     for (const char *code : {"4490", "4214", "4610", "4326"})
-        if (crs == std::string("EPSG:") + code)
+        if (utf8::sameIgnoringAsciiCase(crs, std::string("EPSG:") + code))
             return std::string("\"crs\":{\"type\":\"name\",\"properties\":{\"name\":"
                                "\"urn:ogc:def:crs:EPSG::") +
                    code + "\"}}";

@@ -837,3 +837,211 @@ TEST(CliHostile, AnEllipsoidMustHaveAShape) {
         EXPECT_EQ(cli(args).code, 2) << shape[1] << " " << shape[3];
     }
 }
+
+// The files of a GIS technician's ordinary work.
+TEST(CliGisFiles, BlankCoordinatesAreNeverAPoint) {
+    TempDir dir;
+    writeBytes(dir.file("b.csv"), "id,lon,lat\r\na,,\r\nc, ,39.5\r\nd,116.2103475,24.9116456\r\n");
+    Result r = cli({"locate", "--scale", "50000", "--format", "csv", dir.file("b.csv")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "id,lon,lat,sheet_50000\na,,,\nc, ,39.5,\nd,116.2103475,24.9116456,G50E019009\n");
+    EXPECT_NE(r.err.find("第 2 行：提示: 角度为空"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("第 3 行：提示: 角度为空"), std::string::npos) << r.err;
+    r = cli({"locate", "--scale", "50000", "--format", "geojson", dir.file("b.csv")});
+    auto features = nlohmann::json::parse(r.out)["features"];
+    EXPECT_TRUE(features[0]["geometry"].is_null());
+    EXPECT_TRUE(features[0]["properties"]["sheet_50000"].is_null());
+    for (const auto &args : std::vector<std::vector<std::string>>{
+             {"point", "", ""}, {"point", " ", "39"}, {"project", "116", "\t"}}) {
+        Result p = cli(args);
+        EXPECT_EQ(p.code, 1) << args[0];
+        EXPECT_EQ(p.out, "") << args[0];
+    }
+}
+
+// One rule decides the encoding of every text read, file or standard input alike.
+TEST(CliGisFiles, GbkInputIsDecodedByOneRule) {
+    TempDir dir;
+    // 点号,经度,纬度,高程 in GBK, as Excel saves it on Chinese Windows.
+    const std::string header = "\xB5\xE3\xBA\xC5,\xBE\xAD\xB6\xC8,\xCE\xB3\xB6\xC8,\xB8\xDF\xB3\xCC";
+    writeBytes(dir.file("gbk.csv"), header + "\r\nP1,116.2103475,24.9116456,12\r\n");
+    const std::string expected = "点号,经度,纬度,高程,sheet_50000\nP1,116.2103475,24.9116456,12,"
+                                 "G50E019009\n";
+    const struct {
+        std::vector<std::string> args;
+        bool fromStandardInput;
+    } cases[] = {
+        {{"locate", "--scale", "50000", "--format", "csv", dir.file("gbk.csv")}, false},
+        {{"locate", "--scale", "50000", "--format", "csv", "--input-format", "csv", "-"}, true},
+        {{"locate", "--scale", "50000", "--format", "csv", "--lon", "经度", "--lat", "纬度",
+          dir.file("gbk.csv")},
+         false},
+        {{"locate", "--scale", "50000", "--format", "csv", "--encoding", "GBK",
+          dir.file("gbk.csv")},
+         false},
+    };
+    for (const auto &c : cases) {
+        Result r = cli(c.args, c.fromStandardInput ? readBytes(dir.file("gbk.csv")) : "");
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, expected);
+    }
+    // E7 B3 8E 64 is valid UTF-8 ("糎d"), but reads better as GB18030 ("绯巇"): convert - and
+    // convert --file read it alike; --encoding utf-8 says otherwise.
+    writeBytes(dir.file("odd.txt"), "\xE7\xB3\x8E\x64\r\n");
+    Result file = cli({"convert", "--file", dir.file("odd.txt"), "--compare"});
+    Result input = cli({"convert", "-", "--compare"}, "\xE7\xB3\x8E\x64\n");
+    EXPECT_EQ(input.out, "绯巇\t-1\n");
+    EXPECT_EQ(readBytes(dir.file("oddNew.txt")), "\xE7\xB3\x8E\x64\t-1\r\n"); // 绯巇 in GBK
+    Result utf8 = cli({"convert", "-", "--compare", "--encoding", "utf-8"}, "\xE7\xB3\x8E\x64\n");
+    EXPECT_EQ(utf8.out, "糎D\t-1\n"); // cleaned as a typed number is: upper case
+    EXPECT_EQ(cli({"convert", "-", "--encoding", "latin1"}, "x\n").code, 2);
+}
+
+TEST(CliGisFiles, GeoJsonIntoCsvKeepsEveryProperty) {
+    TempDir dir;
+    writeBytes(dir.file("p.geojson"),
+               "{\"type\":\"FeatureCollection\",\"features\":[\n"
+               "{\"type\":\"Feature\",\"properties\":{\"name\":\"Wuyi\",\"h\":12.5},"
+               "\"geometry\":{\"type\":\"Point\",\"coordinates\":[116.2103475,24.9116456]}},\n"
+               "{\"type\":\"Feature\",\"properties\":{\"code\":\"A,1\",\"name\":null},"
+               "\"geometry\":null}\n]}\n");
+    Result r = cli({"locate", "--scale", "50000", "--format", "csv", dir.file("p.geojson")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "name,h,code,lon,lat,sheet_50000\n"
+                     "Wuyi,12.5,,116.2103475,24.9116456,G50E019009\n"
+                     ",,\"A,1\",,,\n");
+    // The same from standard input, found to be GeoJSON by its first byte.
+    Result s = cli({"locate", "--scale", "50000", "--format", "csv"}, readBytes(dir.file("p.geojson")));
+    EXPECT_EQ(s.out, r.out);
+}
+
+TEST(CliGisFiles, PositionsBeyondTheGlobeAreRefused) {
+    const std::vector<std::vector<std::string>> points = {
+        {"116", "95"}, {"116", "-91"}, {"181", "39"}, {"-180.5d", "39"}, {"116", "90.0001d"}};
+    for (const auto &p : points) {
+        Result r = cli({"point", p[0], p[1]});
+        EXPECT_EQ(r.code, 1) << p[0] << " " << p[1];
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("超出"), std::string::npos) << r.err;
+        r = cli({"locate", "--scale", "50000"}, p[0] + " " + p[1] + "\n");
+        EXPECT_EQ(r.out, "-1\n") << p[0] << " " << p[1];
+    }
+    // The poles and the antimeridian themselves are on the globe (if not in the sheets' grid).
+    for (const auto &p : std::vector<std::vector<std::string>>{{"180", "0"}, {"-180", "-90"}})
+        EXPECT_EQ(cli({"point", p[0], p[1]}).err.find("超出"), std::string::npos) << p[0];
+}
+
+// A plain number is read the window's way, and said so once when degrees would differ.
+TEST(CliGisFiles, TheTwoReadingsOfAPlainNumber) {
+    Result r = cli({"point", "116.2", "39.3", "--style", "new"});
+    EXPECT_EQ(r.code, 0);
+    const std::string notice = "注意：116.2 按 DDD.MMSS 读作 116 20 00.0000；若是十进制度，则为 "
+                               "116 12 00.0000。用 --dms 或 --degrees 指明读法。\n";
+    EXPECT_EQ(r.err, notice);
+    EXPECT_EQ(r.out, cli({"point", "116.2", "39.3", "--style", "new", "--dms"}).out);
+    for (const auto &quiet : std::vector<std::vector<std::string>>{
+             {"point", "116.2", "39.3", "--dms"},
+             {"point", "116.2", "39.3", "--degrees"},
+             {"point", "116", "39"},
+             {"point", "1161237.251", "245441.924"}}) {
+        EXPECT_EQ(cli(quiet).err, "") << quiet[1];
+    }
+    r = cli({"region", "116.2", "39.4", "116.5", "39.5", "--scale", "10000"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+TEST(CliGisFiles, AnglesAsPeopleWriteThem) {
+    const std::string sheet = cli({"point", "116°12'37.25\"", "39°30'", "--style", "new"}).out;
+    ASSERT_NE(sheet, "");
+    const std::vector<std::pair<std::string, std::string>> same = {
+        {"116度12分37.25秒", "39度30分"},
+        {"116°12'37.25\"E", "39°30′N"},
+        {"E116°12'37.25\"", "N39.5°"},
+        {"116.21034722222222°E", "39.5°N"},
+    };
+    for (const auto &[lon, lat] : same) {
+        Result r = cli({"point", lon, lat, "--style", "new"});
+        EXPECT_EQ(r.code, 0) << lon << " " << lat << ": " << r.err;
+        EXPECT_EQ(r.out, sheet) << lon << " " << lat;
+    }
+    // South and west are negative.
+    EXPECT_EQ(cli({"project", "W116.5°", "S39.5°", "--zone", "20"}).out,
+              cli({"project", "-116.5d", "-39.5d", "--zone", "20"}).out);
+    TempDir dir;
+    writeBytes(dir.file("z.csv"), "wkt\n\"POINT Z (116.2103475 24.9116456 30)\"\n"
+                                  "\"POINT M (116.2103475 24.9116456 7)\"\n"
+                                  "\"POINT ZM (116.2103475 24.9116456 30 7)\"\n"
+                                  "\"POINT Z (116.2103475 24.9116456)\"\n");
+    Result r = cli({"locate", "--scale", "50000", dir.file("z.csv")});
+    EXPECT_EQ(r.out, "G50E019009\nG50E019009\nG50E019009\n-1\n");
+    r = cli({"locate", "--scale", "50000", "--format", "GeoJSON", "--crs", "epsg:4490",
+             "--degrees"},
+            "116.2103475 24.9116456\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("urn:ogc:def:crs:EPSG::4490"), std::string::npos);
+}
+
+TEST(CliGisFiles, GaussKruegerProjectOptions) {
+    // The zone in front of the easting stands for --zone (3° zone 39 by its number).
+    Result zoned = cli({"project", "--inverse", "4379305.608", "39432122.650", "--ellipsoid",
+                        "CGCS2000"});
+    Result explicitZone = cli({"project", "--inverse", "4379305.608", "432122.650", "--zone",
+                               "39", "--zone-width", "3", "--ellipsoid", "2000年北京坐标系"});
+    EXPECT_EQ(zoned.code, 0) << zoned.err;
+    EXPECT_EQ(zoned.out, explicitZone.out);
+    const struct {
+        std::vector<std::string> args;
+        const char *err;
+    } refused[] = {
+        {{"project", "--inverse", "4379305.608", "39432122.650", "--zone", "20"}, "不符"},
+        {{"project", "--inverse", "4379305.608", "60432122.650"}, "不是中国的"},
+        {{"project", "--inverse", "4379305.608", "432122.650"}, "反算需要"},
+    };
+    for (const auto &c : refused) {
+        Result r = cli(c.args);
+        EXPECT_EQ(r.code, 2) << c.args[3];
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    for (const char *name : {"CGCS2000", "grs80", "EPSG:4490"})
+        EXPECT_EQ(cli({"params", "K49E024024", "--ellipsoid", name}).out,
+                  cli({"params", "K49E024024", "--ellipsoid", "3"}).out)
+            << name;
+    for (const auto &[name, position] : std::vector<std::pair<std::string, std::string>>{
+             {"WGS84", "0"}, {"epsg:4326", "0"}, {"Beijing1954", "1"}, {"EPSG:4214", "1"},
+             {"Xian1980", "2"}, {"EPSG:4610", "2"}})
+        EXPECT_EQ(cli({"params", "K49E024024", "--ellipsoid", name}).out,
+                  cli({"params", "K49E024024", "--ellipsoid", position}).out)
+            << name;
+}
+
+TEST(CliGisFiles, SheetColumnsNumberingsAndOutputs) {
+    TempDir dir;
+    Result shortNames =
+        cli({"locate", "--scale", "all", "--numbers", "new,old", "--columns", "short", "--format",
+             "csv", "--degrees"},
+            "P 116.2103475 24.9116456\n");
+    EXPECT_EQ(shortNames.out.substr(0, shortNames.out.find('\n')),
+              "id,lon,lat,S1000000,O1000000,S500000,O500000,S250000,O250000,S100000,O100000,"
+              "S50000,O50000,S25000,O25000,S10000,O10000,S5000,O5000");
+    Result both = cli({"locate", "--scale", "50000", "--numbers", "new,old", "--degrees"},
+                      "116.2103475 24.9116456\n");
+    EXPECT_EQ(both.out, "G50E019009\tG-50-113-A\n");
+    EXPECT_EQ(cli({"locate", "--scale", "50000", "--old", "--degrees"}, "116.2 24.9\n").out,
+              cli({"locate", "--scale", "50000", "--numbers", "old", "--degrees"}, "116.2 24.9\n")
+                  .out);
+    // -o, in the forms region writes: text in GBK with CR LF, csv in UTF-8 (with --bom a mark).
+    Result o = cli({"locate", "--scale", "50000", "--degrees", "-o", dir.file("s.txt")},
+                   "点1 116.2103475 24.9116456\n");
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(readBytes(dir.file("s.txt")), "\xB5\xE3" "1\tG50E019009\r\n");
+    cli({"locate", "--scale", "50000", "--degrees", "--format", "csv", "--bom", "-o",
+         dir.file("s.csv")},
+        "116.2103475 24.9116456\n");
+    EXPECT_EQ(readBytes(dir.file("s.csv")),
+              "\xEF\xBB\xBFid,lon,lat,sheet_50000\n,116.2103475,24.9116456,G50E019009\n");
+    // Standard input that starts with a known column is CSV.
+    Result sniffed = cli({"locate", "--scale", "50000"}, "lat,lon\n24.9116456,116.2103475\n");
+    EXPECT_EQ(sniffed.out, "G50E019009\n");
+}
