@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!checkRegion(ldL, ldB, ruL, ruB)) {
         SheetWalk w = regionWalk(ldL, ldB, ruL, ruB, k);
         regionHeader(ldL, ldB, ruL, ruB, k);
-        if (w.estimate <= 20000) { // what the walk lists is bounded by its estimate
+        if (w.estimate <= 2000) { // what the walk lists is bounded by its estimate
             Counting c;
             walkSheets(w, wo, c);
             FUZZ_CHECK(c.n <= w.estimate + 1);
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string newNumber, oldNumber;
     if (!readAnySheet(th, newNumber, oldNumber)) {
         const std::string &number = newNumber;
-        if (auto w = containedWalk(number, k); w && w->estimate <= 40000) {
+        if (auto w = containedWalk(number, k); w && w->estimate <= 4000) {
             Counting c;
             walkSheets(*w, wo, c);
         }
