@@ -50,6 +50,8 @@ inline void silenceMessages() {
         int_type overflow(int_type c) override { return traits_type::not_eof(c); }
         std::streamsize xsputn(const char *, std::streamsize n) override { return n; }
     } nothing;
+    // Unsynchronising later (the commands do) would give std::cerr a buffer of its own again.
+    std::ios::sync_with_stdio(false);
     std::cerr.rdbuf(&nothing);
 }
 

@@ -27,8 +27,8 @@ std::optional<std::string> Args::value(const std::string &option) const {
 }
 
 std::optional<std::string> parseArgs(int argc, char **argv, int first,
-                                     const std::set<std::string> &flags,
-                                     const std::set<std::string> &valued, Args &out) {
+                                     OptionNames flags,
+                                     OptionNames valued, Args &out) {
     bool onlyPositional = false;
     for (int i = first; i < argc; ++i) {
         std::string a = argv[i];
@@ -50,9 +50,9 @@ std::optional<std::string> parseArgs(int argc, char **argv, int first,
             inlineValue = a.substr(eq + 1);
             hasInline = true;
         }
-        if (flags.count(name) && !hasInline) {
+        if (namedIn(flags, name) && !hasInline) {
             out.flags.insert(name);
-        } else if (valued.count(name)) {
+        } else if (namedIn(valued, name)) {
             if (hasInline) {
                 out.values[name] = inlineValue;
             } else if (i + 1 < argc) {
@@ -227,8 +227,8 @@ bool wantsHelp(int argc, char **argv, int first) {
 }
 
 std::optional<int> beginCommand(int argc, char **argv, int first, const char *command,
-                                const char *help, const std::set<std::string> &flags,
-                                const std::set<std::string> &valued, Args &args) {
+                                const char *help, OptionNames flags,
+                                OptionNames valued, Args &args) {
     if (wantsHelp(argc, argv, first)) {
         std::cout << help;
         return kOk;

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
@@ -28,12 +29,21 @@ struct Args {
     std::optional<std::string> value(const std::string &option) const;
 };
 
+// The names of a command's options, as its call lists them (no set is built per call).
+using OptionNames = std::initializer_list<std::string_view>;
+inline bool namedIn(OptionNames names, std::string_view name) {
+    for (std::string_view n : names)
+        if (n == name)
+            return true;
+    return false;
+}
+
 // Parses argv[first..argc). `flags` take no value, `valued` take the next argument. A word that
 // starts with "-" followed by a digit or ".", or is "-" alone, is a positional argument (negative
 // angles, standard input). Returns an error text on an unknown option or a missing value.
 std::optional<std::string> parseArgs(int argc, char **argv, int first,
-                                     const std::set<std::string> &flags,
-                                     const std::set<std::string> &valued, Args &out);
+                                     OptionNames flags,
+                                     OptionNames valued, Args &out);
 
 // Writes a message as the window would show it: "title: text", or just the text when the
 // message has no title of its own; CR LF becomes LF. `prefix` goes in front (a line number).
@@ -48,8 +58,8 @@ bool wantsHelp(int argc, char **argv, int first);
 // code to end with (help shown, or a usage error reported), or nothing to go on.
 // (--dms or --degrees among them says how plain numbers are meant: no notice is given then.)
 std::optional<int> beginCommand(int argc, char **argv, int first, const char *command,
-                                const char *help, const std::set<std::string> &flags,
-                                const std::set<std::string> &valued, Args &args);
+                                const char *help, OptionNames flags,
+                                OptionNames valued, Args &args);
 
 // The value of --format, one of `allowed` (the first is the default); nothing when it is not.
 std::optional<std::string> formatOption(const Args &args, const std::vector<std::string> &allowed);
