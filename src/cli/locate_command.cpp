@@ -74,6 +74,9 @@ struct Record {
     nlohmann::ordered_json feature;   // geojson
     bool hasPoint = false;
     double L = 0, B = 0; // seconds
+    // The point's degrees as the input gave them (GeoJSON, WKT), written back as they were.
+    bool degreesGiven = false;
+    double lon = 0, lat = 0;
 };
 
 // One output column of sheet numbers: a scale and a numbering.
@@ -372,10 +375,13 @@ int runLocate(int argc, char **argv, int first) {
     }
 
     // GeoJSON into CSV: the columns are the union of the features' properties, known only after
-    // a first pass. Standard input is kept in an unnamed temporary file for the second.
+    // a first pass. Standard input that is no file (a pipe) is kept in an unnamed temporary file
+    // for the second.
     std::vector<std::string> propertyNames;
     if (*input == Input::GeoJson && output == Output::Csv) {
-        if (file == stdin) {
+        if (file == stdin && platform::seekToStart(fileno(stdin)) == 0) {
+            head.clear(); // read again from the file itself
+        } else if (file == stdin) {
             std::FILE *copy = std::tmpfile();
             if (!copy)
                 return readFailed(errno);
@@ -523,8 +529,12 @@ int runLocate(int argc, char **argv, int first) {
                     auto v = props ? props->find(key) : nlohmann::ordered_json::const_iterator();
                     cell(props && v != props->end() ? cellOf(*v) : std::string());
                 }
-                cell(r.hasPoint ? jsonNumber(r.L / 3600.0) : std::string());
-                cell(r.hasPoint ? jsonNumber(r.B / 3600.0) : std::string());
+                cell(!r.hasPoint      ? std::string()
+                     : r.degreesGiven ? jsonNumber(r.lon)
+                                      : jsonNumber(r.L / 3600.0));
+                cell(!r.hasPoint      ? std::string()
+                     : r.degreesGiven ? jsonNumber(r.lat)
+                                      : jsonNumber(r.B / 3600.0));
             } else {
                 for (const std::string &c : r.columns)
                     cell(c);
@@ -606,6 +616,9 @@ int runLocate(int argc, char **argv, int first) {
     // A point in degrees (GeoJSON coordinates, WKT), or metres with --s-crs.
     auto takePoint = [&](Record &r, double x, double y, const std::string &prefix) {
         r.hasPoint = false;
+        r.degreesGiven = !sourceCrs;
+        r.lon = x;
+        r.lat = y;
         if (sourceCrs) {
             if (gaussKruegerToGeographic(*sourceCrs, y, x, r.L, r.B))
                 r.hasPoint = true;
@@ -794,6 +807,7 @@ int runLocate(int argc, char **argv, int first) {
         while (!output_.failed() && reader.next(text)) {
             const std::string prefix = "第 " + std::to_string(reader.count()) + " 个要素：";
             r.hasPoint = false;
+            r.degreesGiven = false;
             if (!reader.refusal().empty()) {
                 std::cerr << prefix << reader.refusal() << '\n';
                 r.feature = {{"type", "Feature"}, {"geometry", nullptr}};
