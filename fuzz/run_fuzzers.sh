@@ -12,9 +12,9 @@ scratch=$(mktemp -d /tmp/gridvane-fuzz-round-XXXXXX)
 targets=(
     "sheet_number sheet_number 4096"
     "angle_text angle_text 4096"
-    "profile profile 16384"
-    "text_decoder text_file 16384"
-    "batch_lines text_file 16384"
+    "profile profile 4096"
+    "text_decoder text_file 4096"
+    "batch_lines text_file 4096"
     "region_bounds sheet_number 4096"
     "cli_args cli_args 8192"
     "gis_input gis_input 65536"

@@ -331,7 +331,8 @@ std::string tooLongText(long long lineNumber) {
 std::optional<int>
 forEachInputLine(std::FILE *file, const std::string &name, bool &rejected,
                  const std::function<void(std::string_view line, long long lineNumber)> &onLine,
-                 text::InputDecoder *decoder, std::string_view prefix) {
+                 text::InputDecoder *decoder, std::string_view prefix,
+                 const std::function<bool()> &stopped) {
     OutputBuffer &out = standardOutput();
     LineInput input(file);
     input.prepend(prefix);
@@ -348,7 +349,7 @@ forEachInputLine(std::FILE *file, const std::string &name, bool &rejected,
             std::cerr << failure(input.error(), name) << '\n';
             return kUsage;
         }
-        if (out.error() != 0)
+        if (out.error() != 0 || (stopped && stopped()))
             break;
         if (got == LineInput::Result::TooLong) {
             std::cerr << tooLongText(input.lineNumber());

@@ -127,11 +127,13 @@ std::string linePrefix(long long lineNumber);
 // standard output has failed (main reports that). Returns kUsage after a read failure, which is
 // reported; otherwise nothing.
 // With a decoder, each line reaches `onLine` decoded to UTF-8 by it. `prefix`: bytes already
-// read from the file, taken first.
+// read from the file, taken first. Reading stops too once `stopped` says so (an output file
+// that failed).
 std::optional<int>
 forEachInputLine(std::FILE *file, const std::string &name, bool &rejected,
                  const std::function<void(std::string_view line, long long lineNumber)> &onLine,
-                 text::InputDecoder *decoder = nullptr, std::string_view prefix = {});
+                 text::InputDecoder *decoder = nullptr, std::string_view prefix = {},
+                 const std::function<bool()> &stopped = nullptr);
 
 // Like forEachInputLine, for work worth two cores: lines are gathered in blocks, each block's
 // output and messages formed by `onLine` on a thread of its own while the next is read, and

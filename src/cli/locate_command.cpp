@@ -648,8 +648,6 @@ int runLocate(int argc, char **argv, int first) {
                 const size_t count = splitFields(line, fields, 3);
                 if (count == 0)
                     return;
-                if (output_.failed())
-                    return;
                 auto prefix = [lineNumber] { return linePrefix(lineNumber); };
                 row.clear();
                 if (count == 3) {
@@ -684,7 +682,7 @@ int runLocate(int argc, char **argv, int first) {
                 }
                 output_.line(row);
             },
-            &decoder, head);
+            &decoder, head, [&output_] { return output_.failed(); });
     } else if (*input == Input::Lines) {
         begin({});
         Record r;
@@ -715,11 +713,9 @@ int runLocate(int argc, char **argv, int first) {
                     r.columns[2] = std::string(fields[count - 1]);
                     readPoint(r, fields[count - 2], fields[count - 1], degrees, prefix);
                 }
-                if (output_.failed())
-                    return;
                 emit(r, prefix);
             },
-            &decoder, head);
+            &decoder, head, [&output_] { return output_.failed(); });
     } else if (*input == Input::Csv) {
         formats::CsvReader reader(file, delimiter, head);
         std::vector<std::string> fields;

@@ -816,6 +816,16 @@ TEST(CliHostile, AFailedWriteStopsTheWork) {
     }
     Result r = cli({"region", "73", "3", "136", "54", "--scale", "500", "--old"}, "", "/dev/full");
     EXPECT_EQ(r.code, 2);
+    if (!windowsTool()) {
+        // A device named by -o is written in place, and its failure ends the run as well.
+        std::string points;
+        for (int i = 0; i < 200000; ++i)
+            points += "116.2103475 24.9116456\n";
+        r = cli({"locate", "--scale", "50000", "--degrees", "-o", "/dev/full"}, points);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find("61号错误"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one message";
+    }
 }
 
 TEST(CliHostile, AnEllipsoidMustHaveAShape) {
