@@ -5,6 +5,8 @@
 #include "numbering/scale_table.h"
 #include "tasks/sheet_lists.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -31,10 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!checkRegion(ldL, ldB, ruL, ruB)) {
         SheetWalk w = regionWalk(ldL, ldB, ruL, ruB, k);
         regionHeader(ldL, ldB, ruL, ruB, k);
-        if (w.estimate <= 2000) { // what the walk lists is bounded by its estimate
+        if (w.estimate <= 2000) {
+            // What the walk lists is bounded by the rows and columns of its estimate, each at
+            // least one: the first row and column are listed in any case, also where the upper
+            // bound lies within the rounding below the first sheet's edge (estimate 0).
+            const double rows = std::floor((ruB - w.B0) / ScaleTable::latSpan(k)) + 1;
+            const double columns = std::floor((ruL - w.L0) / ScaleTable::lonSpan(k)) + 1;
             Counting c;
             walkSheets(w, wo, c);
-            FUZZ_CHECK(c.n <= w.estimate + 1);
+            FUZZ_CHECK(static_cast<double>(c.n) <= std::max(rows, 1.0) * std::max(columns, 1.0));
         }
     }
     // The rest of the input as a sheet number.
