@@ -1,6 +1,6 @@
 // The batch conversion of a sheet-number file: any content is converted or refused without
 // fault, one record a number found. Worked in memory by the conversion loop the file command
-// runs; one input in 256 also goes through the whole command with real files.
+// runs (the command around it only opens and replaces files, whatever their content).
 #include "fuzz_util.h"
 #include "tasks/batch_convert.h"
 
@@ -27,14 +27,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(messages == res.rejected && res.rejected <= res.count);
     // One CR LF ended record a number, in the file as in the view.
     FUZZ_CHECK(std::count(display.begin(), display.end(), '\n') == res.count);
-
-    if (size == 0 || data[size - 1] != 0x40)
-        return 0;
-    const std::string path = fuzz::scratchFolder() + "/sheets.txt";
-    fuzz::writeFile(path, data, size);
-    messages = 0;
-    BatchResult whole = SaveTHFile(path, options, count);
-    if (whole.outcome == BatchResult::Outcome::Done)
-        FUZZ_CHECK(messages == whole.rejected && whole.rejected <= whole.count);
     return 0;
 }

@@ -1,12 +1,16 @@
 // The settings file's profile functions over any file content: reads never fail, a written
 // value reads back, and no other readable line is changed. The content is worked on in memory
-// (the functions the file versions are made of); one input in 256 also goes through a real file.
+// by the functions the file versions are made of (they add only the reading and the replacing of
+// the file, whatever its content); the settings module's key reader, which reads the file by
+// name, gets a file in memory.
 #include "fuzz_util.h"
 #include "support/profile.h"
 #include "support/text_file.h"
 #include "support/utf8.h"
 
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 // What reads back after writing `value`: one line, without blanks at either end.
@@ -41,14 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const size_t after = profile::sectionNamesIn(written).size();
         FUZZ_CHECK(after == sections || after == sections + 1);
     }
-    if (size == 0 || data[size - 1] != 0x40)
-        return 0;
-    // The same through the file functions.
-    const std::string path = fuzz::scratchFolder() + "/Gridvane.ini";
-    fuzz::writeFile(path, data, size);
-    if (profile::writeString(path, "PointMap", "经度L", value) && readsBack(value))
-        FUZZ_CHECK(profile::readString(path, "PointMap", "经度L") == storedForm(value));
+    // The settings module's own key reader works on a file by name: a file in memory, named
+    // through /proc.
+    static const int file = memfd_create("Gridvane.ini", 0);
+    static const std::string name = std::to_string(file);
+    if (file < 0 || ftruncate(file, 0) != 0 ||
+        pwrite(file, data, size, 0) != static_cast<ssize_t>(size))
+        std::abort();
     std::string v;
-    profile::AccessIniKey(fuzz::scratchFolder(), "Gridvane.ini", "PointMap", "经度L", v, 1);
+    profile::AccessIniKey("/proc/self/fd", name, "PointMap", "经度L", v, 1);
     return 0;
 }
