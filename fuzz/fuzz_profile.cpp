@@ -23,11 +23,17 @@ std::string storedForm(const std::string &value) {
     return b == std::string::npos ? std::string() : expected.substr(b, e - b + 1);
 }
 
+// Whether a written value must read back: valid UTF-8 without NUL, short enough, and every
+// character one the GB18030 converter writes and reads back (glibc's has no code for a few
+// private-use characters, U+E832 among them: they are written as '?').
 bool readsBack(const std::string &value) {
     if (!gridvane::utf8::isValid(value) || value.find('\0') != std::string::npos)
         return false;
     gridvane::text::GbkCodec codec;
-    return codec.toGbk(storedForm(value)).size() <= gridvane::profile::kValueBytes;
+    const std::string gbk = codec.toGbk(storedForm(value));
+    std::string back;
+    return gbk.size() <= gridvane::profile::kValueBytes && codec.fromGbk(gbk, back) &&
+           back == storedForm(value);
 }
 } // namespace
 
