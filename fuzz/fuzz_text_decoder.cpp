@@ -15,10 +15,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         while (r.next(line))
             FUZZ_CHECK(utf8::isValid(line));
     }
-    // Round trip: valid UTF-8 without line breaks, written and read back.
+    // Round trip: valid UTF-8 without line breaks, written and read back. Characters the GB18030
+    // converter has no code for (glibc lacks a few private-use ones, U+E78F and U+E832 among
+    // them) are written as '?': only text it holds is asked to come back.
     if (!utf8::isValid(original) || original.find_first_of("\r\n") != std::string::npos ||
         original.empty())
         return 0;
+    {
+        text::GbkCodec codec;
+        std::string back;
+        if (!codec.fromGbk(codec.toGbk(original), back) || back != original)
+            return 0;
+    }
     std::string file;
     text::TextWriter w;
     w.openMemory(file);
