@@ -23,17 +23,27 @@ std::string storedForm(const std::string &value) {
     return b == std::string::npos ? std::string() : expected.substr(b, e - b + 1);
 }
 
-// Whether a written value must read back: valid UTF-8 without NUL, short enough, and every
-// character one the GB18030 converter writes and reads back (glibc's has no code for a few
-// private-use characters, U+E832 among them: they are written as '?').
-bool readsBack(const std::string &value) {
+// Whether a written value must read back: valid UTF-8 without NUL, short enough, and into a
+// file that can hold it (text that GBK holds, or a file without undecodable lines, which is
+// then written as UTF-8: glibc's GB18030 has no code for a few private-use characters).
+bool readsBack(const std::string &value, const std::string &content) {
     if (!gridvane::utf8::isValid(value) || value.find('\0') != std::string::npos)
         return false;
     gridvane::text::GbkCodec codec;
     const std::string gbk = codec.toGbk(storedForm(value));
+    if (gbk.size() > gridvane::profile::kValueBytes)
+        return false;
     std::string back;
-    return gbk.size() <= gridvane::profile::kValueBytes && codec.fromGbk(gbk, back) &&
-           back == storedForm(value);
+    if (codec.fromGbk(gbk, back) && back == storedForm(value))
+        return true;
+    gridvane::text::TextReader r;
+    r.openBytes(content, "Gridvane.ini");
+    std::string line, raw;
+    bool decoded = true;
+    while (r.nextRaw(line, raw, decoded))
+        if (!decoded && r.encoding() == gridvane::text::Encoding::Gbk)
+            return false;
+    return true;
 }
 } // namespace
 
@@ -46,10 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const size_t sections = profile::sectionNamesIn(content).size();
     std::string written = content;
     if (profile::writeStringIn(written, "PointMap", "经度L", value)) {
-        if (readsBack(value))
+        if (readsBack(value, content))
             FUZZ_CHECK(profile::readStringIn(written, "PointMap", "经度L") == storedForm(value));
+        // The sections stay, one may be added; unless the file's bytes read as GBK before and
+        // as UTF-8 after (or back), where lines kept undecoded change their reading: a limit of
+        // files without a mark.
         const size_t after = profile::sectionNamesIn(written).size();
-        FUZZ_CHECK(after == sections || after == sections + 1);
+        text::TextReader before, now;
+        before.openBytes(content, "Gridvane.ini");
+        now.openBytes(written, "Gridvane.ini");
+        if (before.encoding() == now.encoding())
+            FUZZ_CHECK(after == sections || after == sections + 1);
     }
     // The settings module's own key reader works on a file by name: a file in memory, named
     // through /proc.

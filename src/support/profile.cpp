@@ -103,8 +103,30 @@ bool readContentLines(const std::string &content, std::vector<Line> &lines,
     return readLines(r, lines, encoding);
 }
 
+// Whether GBK (GB18030 for the rest) holds every line's text: glibc's converter has no code for a
+// few private-use characters (U+E78D..U+E796, U+E832 and others), which it would write as '?'.
+bool gbkHoldsAll(const std::vector<Line> &lines) {
+    text::GbkCodec codec;
+    std::string gbk, back;
+    for (const Line &l : lines) {
+        if (!l.readable || utf8::isAscii(l.text))
+            continue;
+        codec.toGbk(l.text, gbk);
+        if (!codec.fromGbk(gbk, back) || back != l.text)
+            return false;
+    }
+    return true;
+}
+
 void writeLines(text::TextWriter &w, const std::vector<Line> &lines, text::Encoding encoding) {
-    if (keepsUtf8(lines, encoding))
+    // UTF-8 (after its mark) where GBK would lose something: lines kept undecoded from a UTF-8
+    // file, or text GBK cannot hold, unless lines kept undecoded from a GBK file would then
+    // read otherwise (the new text's unheld characters are lost then, as they always were).
+    bool rawLines = false;
+    for (const Line &l : lines)
+        rawLines = rawLines || !l.readable;
+    if (keepsUtf8(lines, encoding) ||
+        ((encoding == text::Encoding::Utf8 || !rawLines) && !gbkHoldsAll(lines)))
         w.useUtf8();
     for (const Line &l : lines) {
         if (l.readable)

@@ -50,9 +50,21 @@ void GbkCodec::toGbk(std::string_view utf8, std::string &out) {
         const size_t valid = utf8::validPrefix(utf8);
         const size_t written = out.size();
         if (valid > 0 && !m_toGb18030.convert(utf8.substr(0, valid), out)) {
-            // No converter at all: a '?' for each character is the best that can be written.
+            // A character the converter has no code for (glibc lacks a few private-use ones), or
+            // no converter at all: character by character, a '?' for each that cannot be written.
             out.resize(written);
-            out.append(utf8::length(utf8.substr(0, valid)), '?');
+            std::string_view run = utf8.substr(0, valid);
+            while (!run.empty()) {
+                size_t n = 1;
+                while (n < run.size() && (static_cast<unsigned char>(run[n]) & 0xC0) == 0x80)
+                    ++n;
+                const size_t before = out.size();
+                if (!m_toGb18030.convert(run.substr(0, n), out)) {
+                    out.resize(before);
+                    out.push_back('?');
+                }
+                run.remove_prefix(n);
+            }
         }
         utf8.remove_prefix(valid);
         if (utf8.empty())

@@ -161,3 +161,25 @@ TEST(Profile, AUtf8FileWithADamagedLineStaysUtf8) {
     EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_NE(bytes.find("\xFF\xFE\r\n"), std::string::npos);
 }
+
+// glibc's GB18030 has no code for a few private-use characters (U+E832 among them: `iconv -f UTF-8
+// -t GB18030` refuses it). Such a character costs no more than itself, and a settings file that
+// holds one is written in UTF-8 after its mark instead, so nothing is lost.
+TEST(Profile, TextGbkCannotHoldIsKept) {
+    text::GbkCodec codec;
+    EXPECT_EQ(codec.toGbk("a\xEE\xA0\xB2" "b中"), "a?b\xD6\xD0");
+    const std::string value = "\xEE\xA0\xB2" "甲";
+    for (const std::string &content : {std::string(), std::string("[RegionMaps]\r\n经度=1\r\n")}) {
+        std::string file = content;
+        ASSERT_TRUE(profile::writeStringIn(file, "PointMap", "经度L", value));
+        EXPECT_EQ(file.substr(0, 3), "\xEF\xBB\xBF");
+        EXPECT_EQ(profile::readStringIn(file, "PointMap", "经度L"), value);
+        if (!content.empty()) {
+            EXPECT_EQ(profile::readStringIn(file, "RegionMaps", "经度"), "1");
+        }
+    }
+    // Text GBK holds keeps the file in GBK, as always.
+    std::string file;
+    ASSERT_TRUE(profile::writeStringIn(file, "PointMap", "经度L", "甲"));
+    EXPECT_EQ(file, "[PointMap]\r\n\xBE\xAD\xB6\xC8L=\xBC\xD7\r\n");
+}
