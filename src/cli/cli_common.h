@@ -101,8 +101,8 @@ std::optional<double> angleArgument(const std::string &text, bool degrees = fals
 // own rule. Returns the usage error text for any other value.
 std::optional<std::string> encodingOption(const Args &args, std::optional<text::Encoding> &out);
 #define GRIDVANE_ENCODING_HELP                                                                     \
-    "  --encoding     输入的编码：utf-8 或 gbk（默认按内容判断：有 UTF-8 标记为 UTF-8，否则\n"      \
-    "                 为 GB18030，除非按 UTF-8 读得更通）\n"
+    "  --encoding      输入的编码：utf-8 或 gbk（默认按内容判断：有 UTF-8 标记为 UTF-8，否则\n"     \
+    "                  为 GB18030，除非按 UTF-8 读得更通）\n"
 
 // Input lines of a file or standard input: text::LineStream (large blocks, bounded memory,
 // overlong lines reported and passed over).
