@@ -75,6 +75,9 @@ std::optional<ZonedEasting> splitZonedEasting(std::string_view text) {
     const auto whole = legacy::parseDecimal(text);
     if (!whole || !splitZonedEasting(*whole))
         return std::nullopt;
+    // A number written otherwise (an exponent: "4e7") is split as the number it is.
+    if (digits < 7 || (digits < text.size() && text[digits] != '.'))
+        return splitZonedEasting(*whole);
     // Six digits of metres (with the false easting) after the zone's.
     const auto zone = legacy::toInt32(text.substr(0, digits - 6));
     const auto metres = legacy::parseDecimal(text.substr(digits - 6));

@@ -1007,6 +1007,8 @@ TEST(CliGisFiles, GaussKruegerProjectOptions) {
         {{"project", "--inverse", "4379305.608", "39432122.650", "--zone", "20"}, "不符"},
         {{"project", "--inverse", "4379305.608", "60432122.650"}, "不是中国的"},
         {{"project", "--inverse", "4379305.608", "432122.650"}, "反算需要"},
+        // An easting with an exponent is split as the number it is (found by fuzzing).
+        {{"project", "--inverse", "1", "1e000008"}, "不是中国的"},
     };
     for (const auto &c : refused) {
         Result r = cli(c.args);
