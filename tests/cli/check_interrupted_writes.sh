@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # gridvane-cli interrupted while it writes: 200 SIGKILL, 100 SIGINT and 100 SIGTERM at random
 # moments of `region -o` and `convert --file`. Each run must leave the target either as it was
-# or whole, and nothing beside it (after SIGKILL too, where the file system makes unnamed
-# temporaries).
+# or whole, and nothing beside it. A SIGKILL cannot be caught: where the file system makes
+# unnamed temporaries it leaves nothing unless it lands in the few system calls between naming
+# the whole file and renaming it over the target; whatever it leaves, the next run that writes
+# the same target removes.
 #   check_interrupted_writes.sh <gridvane-cli>
 set -uo pipefail
 set -m # background jobs keep SIGINT, as a command started from a terminal does
@@ -28,6 +30,7 @@ PY
 
 failures=0
 runs=0
+killed_leftovers=0
 check() { # what target whole signal
     local what=$1 target=$2 whole=$3 sig=$4
     if ! { [[ $(cat "$target") == old ]] || cmp -s "$target" "$whole"; }; then
@@ -36,8 +39,23 @@ check() { # what target whole signal
     fi
     local left
     left=$(ls -A "$(dirname "$target")" | grep -v -x -e "$(basename "$target")" -e sheets.txt)
-    if [[ -n $left ]] && { [[ $sig != KILL ]] || ((unnamed)); }; then
-        echo "$what, SIG$sig: left beside the target: $left" >&2
+    [[ -n $left ]] || return 0
+    if [[ $sig == KILL ]]; then
+        killed_leftovers=$((killed_leftovers + 1))
+        return 0 # the next run of the same command must sweep it (see swept)
+    fi
+    echo "$what, SIG$sig: left beside the target: $left" >&2
+    failures=$((failures + 1))
+    rm -f "$(dirname "$target")"/*.tmp*
+}
+swept() { # what target, then the command: an uninterrupted run leaves only the target
+    local what=$1 target=$2
+    shift 2
+    "$@" > /dev/null 2>&1
+    local left
+    left=$(ls -A "$(dirname "$target")" | grep -v -x -e "$(basename "$target")" -e sheets.txt)
+    if [[ -n $left ]]; then
+        echo "$what: a whole run left beside the target: $left" >&2
         failures=$((failures + 1))
         rm -f "$(dirname "$target")"/*.tmp*
     fi
@@ -58,10 +76,15 @@ for sig in KILL KILL INT TERM; do
         echo old > region/list.csv
         interrupt "$sig" "$cli" region 100 30 105 35 --scale 5000 --format csv -o region/list.csv
         check "region -o" region/list.csv whole.csv "$sig"
+        [[ $sig == KILL ]] && swept "region -o" region/list.csv \
+            "$cli" region 100 30 105 35 --scale 5000 --format csv -o region/list.csv
         echo old > convert/sheetsNew.txt
         interrupt "$sig" "$cli" convert --file convert/sheets.txt
         check "convert --file" convert/sheetsNew.txt wholeNew.txt "$sig"
+        [[ $sig == KILL ]] && swept "convert --file" convert/sheetsNew.txt \
+            "$cli" convert --file convert/sheets.txt
     done
 done
-echo "$runs interrupted runs (unnamed temporaries: $unnamed), $failures faults"
+echo "$runs interrupted runs (unnamed temporaries: $unnamed;" \
+    "SIGKILL leftovers, all swept by the next run: $killed_leftovers), $failures faults"
 ((failures == 0))
