@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev
     proj-bin time bc gdal-bin
-    qt6-base-dev qt6-svg-dev libgl-dev qt6-translations-l10n
+    qt6-base-dev qt6-svg-dev libgl-dev libxcb1-dev qt6-translations-l10n
     fonts-wqy-zenhei
     fp-utils libchm-bin
     clang libclang-rt-14-dev

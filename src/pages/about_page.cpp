@@ -120,7 +120,6 @@ AboutPage::AboutPage(QWidget *frame)
     m_linkLit->setCursor(Qt::PointingHandCursor);
     m_linkLit->hide();
     m_note->hide();
-    m_note->setWordWrap(true);
 
     m_decoration->setGeometry(4, 6, 150, 280);
     m_about->setGeometry(164, 6, 400, 280);
@@ -141,7 +140,9 @@ void AboutPage::arrange() {
 }
 
 void AboutPage::setSettingsNote(const QString &text) {
-    m_note->setText(text.isEmpty() ? QString() : QStringLiteral("设置文件保存在用户配置文件夹"));
+    // Two lines, broken between the words: a label wraps Chinese text at any character.
+    m_note->setText(text.isEmpty() ? QString()
+                                   : QStringLiteral("设置文件保存在\n用户配置文件夹"));
     m_note->setToolTip(text);
     m_note->setVisible(!text.isEmpty());
 }

@@ -1,10 +1,13 @@
 #include "pages/conversion_page.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <algorithm>
+#include <memory>
 
 #include "numbering/convert.h"
 #include "pages/page_kit.h"
+#include "shell/controls/line_view.h"
 #include "shell/controls/option_button.h"
 #include "shell/controls/text_input.h"
 #include "shell/dialogs.h"
@@ -37,7 +40,9 @@ Message formatHelpMessage() {
         text += l;
         text += kCrLf;
     }
-    return Message{text, "帮助", MessageIcon::Information, MessageButtons::Ok};
+    Message help{text, "帮助", MessageIcon::Information, MessageButtons::Ok};
+    help.table = true;
+    return help;
 }
 
 ConversionPage::ConversionPage(MainWindow &window) : QObject(window.frame(4)), m_window(window) {
@@ -87,6 +92,11 @@ ConversionPage::ConversionPage(MainWindow &window) : QObject(window.frame(4)), m
     Text_04_Out_1->setObjectName(QStringLiteral("Text_04_Out_1"));
     Text_04_Out_1->setAcceptRichText(false);
     Text_04_Out_1->setGeometry(20, 74, 560, 128);
+    Text_04_Lines = new LineView(Frame_04_3);
+    Text_04_Lines->setObjectName(QStringLiteral("Text_04_Lines"));
+    Text_04_Lines->setGeometry(Text_04_Out_1->geometry());
+    Text_04_Lines->setFont(Text_04_Out_1->font());
+    Text_04_Lines->hide();
     Frame_04_3->hide();
 
     connect(Cmd_04_单幅计算, &QPushButton::clicked, this, &ConversionPage::convertOne);
@@ -144,6 +154,7 @@ void ConversionPage::browse() {
     if (path.isEmpty())
         return;
     Text_04_TH_File->setText(path);
+    showBatchLines(nullptr); // a long batch's lines give way to the editable view
     Text_04_Out_1->textCursor().insertText(path);
 }
 
@@ -168,32 +179,77 @@ void ConversionPage::SaveTHFile(const QString &SelectFile) {
     o.askTH = m_window.state().AskTH;
     Dialogs &d = m_window.dialogs();
     BatchResult r =
-        gridvane::SaveTHFile(SelectFile.toStdString(), o, [&d](const Message &m) { d.message(m); });
+        gridvane::SaveTHFile(SelectFile.toStdString(), o, messagesUntilIgnored(d));
     if (r.viewText) {
-        const QString text = QString::fromStdString(*r.viewText);
-        Text_04_Out_1->setPlainText(text);
-        fitTabStop(Text_04_Out_1, text);
+        auto lines = std::make_shared<TextLines>(std::move(*r.viewText));
+        if (lines->lineCount() > editableBatchLines) {
+            Text_04_Lines->setTabStopDistance(
+                firstColumnTabStop(QFontMetricsF(Text_04_Lines->font()), lines->text()));
+            showBatchLines(lines);
+        } else {
+            showBatchLines(nullptr);
+            const QString text = QString::fromStdString(lines->text());
+            Text_04_Out_1->setPlainText(text);
+            fitTabStop(Text_04_Out_1, text);
+        }
     }
     d.message(r.closing);
 }
 
-void fitTabStop(QTextEdit *view, const QString &text) {
+void ConversionPage::showBatchLines(std::shared_ptr<const LineSource> lines) {
+    if (lines)
+        Text_04_Out_1->clear();
+    Text_04_Lines->setSource(lines);
+    Text_04_Lines->setVisible(lines != nullptr);
+    Text_04_Out_1->setVisible(lines == nullptr);
+}
+
+qreal firstColumnTabStop(const QFontMetricsF &metrics, std::string_view text) {
     // In a comparison list the first column (the cleaned input) ends at a TAB. The tab stop is
     // put beyond the widest first column, so the second column never runs into it. The longest
-    // columns (by characters) are measured; two blanks keep the columns apart.
-    const QFontMetricsF metrics(view->font());
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    qsizetype longest = 0;
-    for (const QString &line : lines)
-        longest = std::max(longest, line.indexOf(QLatin1Char('\t')));
+    // columns (by characters) are measured; two blanks keep the columns apart. A column's
+    // width is the sum of its characters' advances, each character measured once.
+    QHash<char32_t, qreal> advances;
+    auto widthOf = [&](std::string_view column) {
+        qreal width = 0;
+        const QString chars = QString::fromUtf8(column.data(), static_cast<qsizetype>(column.size()));
+        for (char32_t c : chars.toUcs4()) {
+            auto at = advances.find(c);
+            if (at == advances.end())
+                at = advances.insert(c, metrics.horizontalAdvance(QString::fromUcs4(&c, 1)));
+            width += *at;
+        }
+        return width;
+    };
+    auto characters = [](std::string_view bytes) {
+        return std::count_if(bytes.begin(), bytes.end(),
+                             [](char b) { return (static_cast<unsigned char>(b) & 0xC0) != 0x80; });
+    };
+    auto forEachFirstColumn = [text](auto &&onColumn) {
+        for (size_t start = 0; start < text.size();) {
+            size_t end = text.find('\n', start);
+            if (end == std::string_view::npos)
+                end = text.size();
+            const std::string_view line = text.substr(start, end - start);
+            const size_t tab = line.find('\t');
+            if (tab != std::string_view::npos)
+                onColumn(line.substr(0, tab));
+            start = end + 1;
+        }
+    };
+    long long longest = 0;
+    forEachFirstColumn([&](std::string_view c) { longest = std::max<long long>(longest, characters(c)); });
     qreal widest = 0;
-    for (const QString &line : lines) {
-        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
-        if (tab >= 0 && tab + 4 >= longest)
-            widest = std::max(widest, metrics.horizontalAdvance(line.left(tab)));
-    }
+    forEachFirstColumn([&](std::string_view c) {
+        if (characters(c) + 4 >= longest)
+            widest = std::max(widest, widthOf(c));
+    });
     const qreal gap = metrics.horizontalAdvance(QStringLiteral("  "));
-    view->setTabStopDistance(std::max<qreal>(80, widest + gap));
+    return std::max<qreal>(80, widest + gap);
+}
+
+void fitTabStop(QTextEdit *view, const QString &text) {
+    view->setTabStopDistance(firstColumnTabStop(QFontMetricsF(view->font()), text.toStdString()));
 }
 
 } // namespace gridvane

@@ -5,16 +5,29 @@
 
 #include <QObject>
 
+#include <memory>
+#include <string_view>
+
+class QFontMetricsF;
 class QPushButton;
 class QTextEdit;
 class QWidget;
 
 namespace gridvane {
 
-// Puts the view's tab stop beyond the widest first column (the text before a TAB) of `text`.
+// Where a comparison list's tab stop goes: beyond the widest first column (the text before a
+// TAB) of the lines of `text` (UTF-8) in the font of `metrics`. Linear in the text.
+qreal firstColumnTabStop(const QFontMetricsF &metrics, std::string_view text);
+// Puts the view's tab stop there.
 void fitTabStop(QTextEdit *view, const QString &text);
 
+// A batch result longer than this many lines is shown by the read-only LineView in the
+// editable view's place (the same text, selection and copy).
+inline constexpr long long kEditableBatchLines = 100000;
+
 class MainWindow;
+class LineView;
+class LineSource;
 class TextInput;
 class OptionButton;
 
@@ -37,8 +50,12 @@ public:
     QPushButton *Cmd_04_单幅计算, *Cmd_04_新旧图号格式, *Cmd_04_文件选择, *Cmd_04_批图号计算;
     QWidget *Frame_04_3;
     QTextEdit *Text_04_Out_1;
+    LineView *Text_04_Lines; // in Text_04_Out_1's place for a long batch
+    long long editableBatchLines = kEditableBatchLines;
 
 private:
+    // Shows a long batch's lines in the LineView, or (nullptr) the editable view again.
+    void showBatchLines(std::shared_ptr<const LineSource> lines);
     MainWindow &m_window;
 };
 

@@ -149,7 +149,7 @@ bool runList(MainWindow &window, const ListPageParts &parts, const ListJob &job)
     WalkOptions wo;
     wo.oldNumbers = !job.newNumbers;
     if (window.state().AskTH)
-        wo.onRejection = [&d](const Message &m) { d.message(m); };
+        wo.onRejection = messagesUntilIgnored(d);
     ProgressBar *bar = parts.bar;
     wo.onProgress = [bar](long long n) { bar->setValue(static_cast<int>(n)); };
 

@@ -3,14 +3,22 @@
 #include "numbering/scale_table.h"
 #include "shell/controls/check_box.h"
 #include "shell/controls/combo.h"
+#include "shell/controls/line_view.h"
 #include "shell/controls/option_button.h"
 #include "shell/controls/progress_bar.h"
 #include "shell/controls/text_input.h"
 
+#include <QAbstractButton>
+#include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <vector>
 
 namespace gridvane::kit {
 
@@ -105,6 +113,84 @@ void fillScaleList(Combo *list) {
     list->Clear();
     for (int p = 0; p < ScaleTable::kScales; ++p)
         list->AddItem(QString::fromUtf8(ScaleTable::listText(p)));
+}
+
+namespace {
+// Enter and Return press the focused push button, as Space does.
+class EnterPresses : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            auto *button = qobject_cast<QAbstractButton *>(watched);
+            if (button && (key == Qt::Key_Return || key == Qt::Key_Enter) &&
+                static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+                button->click();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// The widgets in reading order: rows from the top (a widget whose middle lies above the row's
+// first widget's lower edge shares its row), each row from the left.
+void readingOrder(QWidget *page, std::vector<QWidget *> &widgets) {
+    struct Placed {
+        QWidget *widget;
+        QRect rect;
+    };
+    std::vector<Placed> placed;
+    for (QWidget *w : widgets)
+        placed.push_back({w, QRect(w->mapTo(page, QPoint(0, 0)), w->size())});
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed &a, const Placed &b) { return a.rect.top() < b.rect.top(); });
+    widgets.clear();
+    for (size_t row = 0; row < placed.size();) {
+        size_t end = row + 1;
+        while (end < placed.size() && placed[end].rect.center().y() < placed[row].rect.bottom())
+            ++end;
+        std::stable_sort(placed.begin() + static_cast<long>(row),
+                         placed.begin() + static_cast<long>(end),
+                         [](const Placed &a, const Placed &b) {
+                             return a.rect.left() < b.rect.left();
+                         });
+        for (size_t i = row; i < end; ++i)
+            widgets.push_back(placed[i].widget);
+        row = end;
+    }
+}
+} // namespace
+
+void keyboardOrder(QWidget *page) {
+    std::vector<QWidget *> fields, buttons, views;
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+        if (qobject_cast<TextInput *>(w) || qobject_cast<Combo *>(w) ||
+            qobject_cast<OptionButton *>(w)) {
+            fields.push_back(w);
+        } else if (auto *b = qobject_cast<QPushButton *>(w)) {
+            b->installEventFilter(new EnterPresses(b));
+            buttons.push_back(w);
+        } else if (auto *v = qobject_cast<QPlainTextEdit *>(w)) {
+            if (!qobject_cast<TextInput *>(w->parentWidget())) {
+                v->setTabChangesFocus(true);
+                views.push_back(w);
+            }
+        } else if (auto *t = qobject_cast<QTextEdit *>(w)) {
+            t->setTabChangesFocus(true);
+            views.push_back(w);
+        } else if (qobject_cast<LineView *>(w)) {
+            views.push_back(w);
+        }
+    }
+    readingOrder(page, fields);
+    readingOrder(page, buttons);
+    readingOrder(page, views);
+    fields.insert(fields.end(), buttons.begin(), buttons.end());
+    fields.insert(fields.end(), views.begin(), views.end());
+    for (size_t i = 1; i < fields.size(); ++i)
+        QWidget::setTabOrder(fields[i - 1], fields[i]);
 }
 
 } // namespace gridvane::kit

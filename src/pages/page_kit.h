@@ -46,5 +46,11 @@ void focusColours(TextInput *input);
 // 1:5,000 to 1:1,000,000, each becoming the chosen one as it is added.
 void fillScaleList(Combo *list);
 
+// The keyboard's way through a page: Tab and Shift+Tab visit its fields (text inputs, lists,
+// option buttons) in reading order, top to bottom and each row left to right, then its buttons
+// in the same order, then the result views, which pass Tab on instead of taking it as text;
+// Enter, like Space, presses the focused button.
+void keyboardOrder(QWidget *page);
+
 } // namespace kit
 } // namespace gridvane

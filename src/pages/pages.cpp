@@ -2,6 +2,7 @@
 
 #include "pages/contained_page.h"
 #include "pages/conversion_page.h"
+#include "pages/page_kit.h"
 #include "pages/parameters_page.h"
 #include "pages/point_page.h"
 #include "pages/region_page.h"
@@ -16,6 +17,8 @@ Pages installPages(MainWindow &window) {
     p.parameters = new ParametersPage(window);
     p.conversion = new ConversionPage(window);
     p.contained = new ContainedPage(window);
+    for (int k = 1; k <= 8; ++k)
+        kit::keyboardOrder(window.frame(k));
     return p;
 }
 

@@ -98,6 +98,10 @@ void PointPage::compute() {
         m_window.dialogs().message(*msgB);
     if (L == kRejectedAngle || B == kRejectedAngle)
         return;
+    if (auto refused = checkPoint(L, B)) {
+        m_window.dialogs().message(*refused);
+        return;
+    }
     Earth_L = L;
     Earth_B = B;
     PointSheets sheets = locatePoint(L, B);

@@ -1,12 +1,35 @@
 #include "shell/dialogs.h"
 
+#include "shell/window_position.h"
+
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QTimer>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <memory>
+
 namespace gridvane {
+
+QFont tableFont(const QFont &like) {
+    QFont f(like);
+    f.setFamilies({QStringLiteral("WenQuanYi Zen Hei Mono"), QStringLiteral("NSimSun"),
+                   QStringLiteral("SimSun")});
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    return f;
+}
 
 QString sheetFileFilter() {
     // "图号文件(*.TXT)|*.txt|全部文档(*.*)|*.*" in Qt's notation.
@@ -14,10 +37,30 @@ QString sheetFileFilter() {
 }
 
 Answer QtDialogs::message(const Message &msg) {
+    return show(msg, false);
+}
+
+Answer QtDialogs::messageOfMany(const Message &msg) {
+    return show(msg, true);
+}
+
+std::function<void(const Message &)> messagesUntilIgnored(Dialogs &dialogs) {
+    auto ignored = std::make_shared<bool>(false);
+    return [&dialogs, ignored](const Message &m) {
+        if (!*ignored && dialogs.messageOfMany(m) == Answer::IgnoreAll)
+            *ignored = true;
+    };
+}
+
+Answer QtDialogs::show(const Message &msg, bool offerIgnoreAll) {
+    // Centred on the window where it really stands (on the screen while it is not shown).
+    settleWindowPosition(m_parent);
     QMessageBox box(m_parent);
-    QAbstractButton *tryAgain = nullptr, *cont = nullptr;
-    prepareMessageBox(box, msg, tryAgain, cont);
+    QAbstractButton *tryAgain = nullptr, *cont = nullptr, *ignoreAll = nullptr;
+    prepareMessageBox(box, msg, tryAgain, cont, offerIgnoreAll, &ignoreAll);
     int r = box.exec();
+    if (ignoreAll && box.clickedButton() == ignoreAll)
+        return Answer::IgnoreAll;
     if (msg.buttons == MessageButtons::CancelTryAgainContinue) {
         QAbstractButton *b = box.clickedButton();
         if (b == tryAgain)
@@ -39,8 +82,12 @@ Answer QtDialogs::message(const Message &msg) {
 }
 
 void prepareMessageBox(QMessageBox &box, const Message &msg, QAbstractButton *&tryAgain,
-                       QAbstractButton *&cont) {
-    box.setWindowTitle(QString::fromStdString(msg.shownTitle()));
+                       QAbstractButton *&cont, bool offerIgnoreAll, QAbstractButton **ignoreAll) {
+    const QString title = QString::fromStdString(msg.shownTitle());
+    box.setWindowTitle(title);
+    if (msg.table)
+        if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+            label->setFont(tableFont(label->font()));
     box.setText(
         QString::fromStdString(msg.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     switch (msg.icon) {
@@ -87,9 +134,31 @@ void prepareMessageBox(QMessageBox &box, const Message &msg, QAbstractButton *&t
         break;
     }
     }
+    if (offerIgnoreAll) {
+        // Beside the message's own buttons; Escape still answers as before.
+        QAbstractButton *own = box.escapeButton();
+        if (!own && box.buttons().size() == 1)
+            own = box.buttons().front();
+        QAbstractButton *b = box.addButton(QStringLiteral("全部忽略"), QMessageBox::ActionRole);
+        if (own)
+            box.setEscapeButton(own);
+        if (ignoreAll)
+            *ignoreAll = b;
+    }
+    // Last, as setting the text or icon lays the box out anew. A short text makes a narrow
+    // box, and the window manager then cuts its title ("G… e"): the box is kept wide enough
+    // for the title and the title bar's own buttons.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        const int wanted = QFontMetrics(titleFont).horizontalAdvance(title) + 160;
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
 }
 
 QString QtDialogs::saveFileName(const QString &proposed, const QString &filter) {
+    settleWindowPosition(m_parent);
     // Asking before replacing an existing file is the dialog's default.
     // The filter list shows its descriptions alone ("图号文件(*.TXT)"), not Qt's patterns too.
     return QFileDialog::getSaveFileName(m_parent, QStringLiteral("保存"), proposed, filter, nullptr,
@@ -97,6 +166,7 @@ QString QtDialogs::saveFileName(const QString &proposed, const QString &filter) 
 }
 
 QString QtDialogs::openFileName(const QString &proposed, const QString &filter) {
+    settleWindowPosition(m_parent);
     return QFileDialog::getOpenFileName(m_parent, QStringLiteral("打开图号文件"), proposed, filter,
                                         nullptr,
                                         QFileDialog::ReadOnly | QFileDialog::HideNameFilterDetails);
@@ -104,6 +174,43 @@ QString QtDialogs::openFileName(const QString &proposed, const QString &filter) 
 
 bool QtDialogs::openUrl(const QUrl &url) {
     return QDesktopServices::openUrl(url);
+}
+
+void QtDialogs::openUrlThen(const QUrl &url, std::function<void(bool opened)> done) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // xdg-open is started apart from this program (closing the window must not close the
+    // viewer it starts) and leaves its exit status in a file, which is looked at until it
+    // comes. An opener still busy after a while has found its program.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    auto status = std::make_shared<QTemporaryFile>(QDir::tempPath() +
+                                                   QStringLiteral("/gridvane-open-XXXXXX"));
+    if (!opener.isEmpty() && status->open()) {
+        status->close();
+        // The address and the file are the shell's arguments, never part of its command.
+        const QStringList arguments{QStringLiteral("-c"),
+                                    QStringLiteral("\"$0\" \"$1\" >/dev/null 2>&1; echo $? > \"$2\""),
+                                    opener, url.toString(QUrl::FullyEncoded), status->fileName()};
+        if (QProcess::startDetached(QStringLiteral("/bin/sh"), arguments)) {
+            auto *poll = new QTimer(m_parent);
+            auto waited = std::make_shared<QElapsedTimer>();
+            waited->start();
+            QObject::connect(poll, &QTimer::timeout, poll, [poll, status, waited, done] {
+                QFile f(status->fileName());
+                QByteArray code;
+                if (f.open(QIODevice::ReadOnly))
+                    code = f.readAll().trimmed();
+                if (code.isEmpty() && waited->elapsed() < 15000)
+                    return;
+                poll->stop();
+                poll->deleteLater();
+                done(code.isEmpty() || code == "0");
+            });
+            poll->start(100);
+            return;
+        }
+    }
+#endif
+    done(openUrl(url));
 }
 
 void QtDialogs::setWaitCursor(bool on) {

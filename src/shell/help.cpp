@@ -28,11 +28,12 @@ void openHelp(const QString &programDir, const QString &helpFile, Dialogs &dialo
     // compiled help file needs a viewer that few desktops have; the help file is the fallback.
     const QString page = userGuidePage(programDir);
     const QString shown = QFileInfo(page).isFile() ? page : helpFile;
-    if (dialogs.openUrl(QUrl::fromLocalFile(shown)))
-        return;
-    dialogs.message(Message{"没有能够显示帮助的程序。帮助文件在：\r\n" +
-                                QDir::toNativeSeparators(shown).toStdString(),
-                            "帮助提示", MessageIcon::Exclamation, MessageButtons::Ok});
+    dialogs.openUrlThen(QUrl::fromLocalFile(shown), [&dialogs, shown](bool opened) {
+        if (!opened)
+            dialogs.message(Message{"没有能够显示帮助的程序。帮助文件在：\r\n" +
+                                        QDir::toNativeSeparators(shown).toStdString(),
+                                    "帮助提示", MessageIcon::Exclamation, MessageButtons::Ok});
+    });
 }
 
 QString userGuidePage(const QString &programDir) {

@@ -5,7 +5,9 @@
 #include "shell/chrome.h"
 #include "shell/dialogs.h"
 #include "shell/help.h"
+#include "shell/instance_link.h"
 #include "shell/result_saver.h"
+#include "shell/window_position.h"
 #include "support/legacy_numbers.h"
 
 #include <QApplication>
@@ -113,6 +115,7 @@ void MainWindow::buildChrome() {
     // Image_Exit belongs to the collapsed strip; over the full window it lies on Image_ExitBig
     // and shows no picture of its own, so that one cross is seen.
     m_exit->setIcon(QIcon());
+    m_exit->hide(); // and is not there at all, so that hovering the cross shows no empty box
     connect(m_min, &QToolButton::clicked, this, &QWidget::showMinimized);
     connect(m_exitBig, &QToolButton::clicked, this, &QWidget::close);
     connect(m_exit, &QToolButton::clicked, this, &QWidget::close);
@@ -244,8 +247,14 @@ bool MainWindow::startUp() {
     if (!takeInstanceLock(*m_lock)) {
         m_dialogs->message(
             Message{"主程序已经启动！", "Gridvane", MessageIcon::None, MessageButtons::Ok});
+        // The running window may be minimised (it has no task-bar entry): it is asked to come
+        // back, once the message is read, so that the message is never hidden behind it.
+        requestRaise(instanceSocketPath(m_lock->fileName()));
         return false;
     }
+    m_listener = new InstanceListener(this);
+    connect(m_listener, &InstanceListener::raiseRequested, this, &MainWindow::bringBack);
+    m_listener->listen(instanceSocketPath(m_lock->fileName()));
     // What an interrupted settings write of an earlier run left behind.
     m_settings->removeStaleTemporaries();
     // 10.-11. The pages' panels and Save commands.
@@ -265,9 +274,14 @@ bool MainWindow::startUp() {
     runSteps(m_hooks.afterSettings);
     // 16. The about page.
     m_about->arrange();
+    // Why the settings are kept there: an installed copy always keeps them there, a copy in a
+    // folder of its own only when that folder cannot be written.
     if (m_settings->inUserConfigFolder())
-        m_about->setSettingsNote(QStringLiteral("程序文件夹不能写入，设置文件保存在：") +
-                                 QDir::toNativeSeparators(m_settings->fixedPath()));
+        m_about->setSettingsNote(
+            (m_settings->programFolderUnwritable()
+                 ? QStringLiteral("程序文件夹不能写入，设置文件保存在：")
+                 : QStringLiteral("设置文件保存在：")) +
+            QDir::toNativeSeparators(m_settings->fixedPath()));
     // 17. The program has no maker's web page to show; start-up opens nothing.
     // 18. The frames' colour.
     for (QWidget *f : m_frames) {
@@ -295,13 +309,22 @@ void MainWindow::pageSwitch() {
     m_settings->WriteIniString("GridvaneProfessional", "SelectCard", std::to_string(k));
 }
 
+void MainWindow::bringBack() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
 void MainWindow::collapse() {
     if (m_collapsed)
         return;
     m_collapsed = true;
+    settleWindowPosition(this); // the window keeps its place
     m_main->hide();
     m_head2->show();
     m_exit->setIcon(chrome::closeIcon(tw(kButton)));
+    m_exit->show();
     m_exit->raise();
     resize(tw(kHeadWidth), tw(kHeadHeight));
     update();
@@ -311,10 +334,11 @@ void MainWindow::expand() {
     if (!m_collapsed)
         return;
     m_collapsed = false;
+    settleWindowPosition(this);
     m_main->show();
     m_head2->hide();
     m_exit->setIcon(QIcon());
-    m_exit->raise();
+    m_exit->hide();
     resize(tw(kExpandedWidth), tw(kExpandedHeight));
     update();
 }
@@ -373,6 +397,8 @@ void MainWindow::closeEvent(QCloseEvent *e) {
     if (m_started && m_lock->isLocked())
         WriteIniFile(*m_settings, m_pageSettings, m_state);
     e->accept();
+    delete m_listener; // no more requests once the lock is given up
+    m_listener = nullptr;
     if (m_lock->isLocked())
         m_lock->unlock();
     // Closing the window ends the program. A tool window does not count as the application's
@@ -404,13 +430,15 @@ void MainWindow::setHeadCursor(QWidget *strip, const QString &file) {
         strip->setCursor(c);
 }
 
-void MainWindow::startDrag(QWidget *strip, const QPoint &globalPos) {
+void MainWindow::startDrag(QWidget *strip) {
     setHeadCursor(strip, QStringLiteral("handmove.ico"));
+    m_pressed = false;
     if (windowHandle() && windowHandle()->startSystemMove())
         return;
-    // Without the window system's move, follow the mouse ourselves.
+    // Without the window system's move, follow the mouse ourselves, from where it was pressed.
+    settleWindowPosition(this);
     m_dragging = true;
-    m_dragOffset = globalPos - frameGeometry().topLeft();
+    m_dragOffset = m_pressAt - frameGeometry().topLeft();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
@@ -429,20 +457,30 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
         break;
     case QEvent::MouseButtonPress:
         if (isHead) {
-            startDrag(w, static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+            // The move starts only once the mouse has travelled with the button held, so that
+            // a double-click on the strip stays a double-click (a window system that moves the
+            // window takes the following clicks for itself).
+            m_pressed = true;
+            m_pressAt = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            setHeadCursor(w, QStringLiteral("handmove.ico"));
             return true;
         }
         break;
     case QEvent::MouseMove:
         if (isHead) {
+            const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            if (m_pressed && static_cast<QMouseEvent *>(event)->buttons() != Qt::NoButton &&
+                (at - m_pressAt).manhattanLength() >= QApplication::startDragDistance())
+                startDrag(w);
             if (m_dragging)
-                move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - m_dragOffset);
-            else
+                move(at - m_dragOffset);
+            else if (!m_pressed)
                 setHeadCursor(w, QStringLiteral("hand5.ico"));
         }
         break;
     case QEvent::MouseButtonRelease:
         if (isHead) {
+            m_pressed = false;
             m_dragging = false;
             setHeadCursor(w, QStringLiteral("hand5.ico"));
         }

@@ -29,6 +29,7 @@ namespace gridvane {
 class Dialogs;
 class AboutPage;
 class ResultSaver;
+class InstanceListener;
 
 struct MainWindowOptions {
     QString programDir;     // the executable's folder (settings file, InstallDir)
@@ -86,6 +87,8 @@ public:
     bool isCollapsed() const { return m_collapsed; }
     void collapse();
     void expand();
+    // A second start asked for the window: restored from minimised, raised and made active.
+    void bringBack();
     void showHelp();
     AboutPage *aboutPage() const { return m_about; }
 
@@ -113,7 +116,7 @@ private:
     void pageSwitch();
     void placeButtons();
     void setHeadCursor(QWidget *strip, const QString &file);
-    void startDrag(QWidget *strip, const QPoint &globalPos);
+    void startDrag(QWidget *strip);
 
     MainWindowOptions m_options;
     std::unique_ptr<Dialogs> m_ownDialogs;
@@ -130,6 +133,7 @@ private:
     QString m_helpFile;
     QString m_lastDialogPath;
     QShortcut *m_f1 = nullptr;
+    InstanceListener *m_listener = nullptr;
 
     QWidget *m_main;        // Frame_Main
     QLabel *m_head;         // Image_Head
@@ -142,6 +146,8 @@ private:
     std::array<QWidget *, 8> m_frames{};
     AboutPage *m_about = nullptr;
     QPoint m_dragOffset;
+    QPoint m_pressAt;       // where the button went down on a header strip
+    bool m_pressed = false; // held there, no move yet
     bool m_dragging = false;
 };
 

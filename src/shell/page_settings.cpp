@@ -76,10 +76,15 @@ SettingKey listKey(const std::string &key, Combo *list) {
 }
 
 void ReadIniFile(SettingsFile &file, const std::vector<PageSettings> &pages) {
+    // The missing keys the reads add are written in one go, at the end.
+    file.beginBatch();
     for (const PageSettings &page : pages) {
         for (const SettingKey &k : page.keys) {
             std::string value;
             if (k.lineReader) {
+                // This reader reads the file itself: what the batch holds goes there first.
+                file.endBatch();
+                file.beginBatch();
                 // Start-up reads report nothing; the control receives the result even when empty.
                 const QFileInfo fixed(file.fixedPath());
                 profile::AccessIniKey(fixed.absolutePath().toStdString(),
@@ -91,15 +96,19 @@ void ReadIniFile(SettingsFile &file, const std::vector<PageSettings> &pages) {
             k.set(value);
         }
     }
+    file.endBatch();
 }
 
 void WriteIniFile(SettingsFile &file, const std::vector<PageSettings> &pages, WindowState &state) {
+    // Every changed page in one replace of the file.
+    file.beginBatch();
     for (const PageSettings &page : pages) {
         if (state.Changes(page.page) != 1)
             continue;
         for (const SettingKey &k : page.keys)
             file.WriteIniString(page.section, k.key, k.get());
     }
+    file.endBatch();
 }
 
 } // namespace gridvane

@@ -87,6 +87,7 @@ SettingsFile::SettingsFile(const QString &programDir, const QString &baseName)
     if (!folderWritable(programDir)) {
         m_folder = userConfigFolder();
         m_userConfig = true;
+        m_unwritable = true;
     }
 }
 
@@ -147,9 +148,10 @@ void SettingsFile::removeStaleTemporaries() const {
 std::string SettingsFile::GetIniString(const std::string &section, const std::string &key,
                                        const std::string &def) {
     const std::string path = IniFilePath().toStdString();
-    std::string value = profile::readString(path, section, key);
+    std::string value = m_batch ? profile::readStringIn(*m_batch, section, key)
+                                : profile::readString(path, section, key);
     if (value.empty()) {
-        profile::writeString(path, section, key, def);
+        WriteIniString(section, key, def);
         return def;
     }
     return value;
@@ -157,7 +159,31 @@ std::string SettingsFile::GetIniString(const std::string &section, const std::st
 
 void SettingsFile::WriteIniString(const std::string &section, const std::string &key,
                                   const std::string &value) {
-    profile::writeString(IniFilePath().toStdString(), section, key, value);
+    if (m_batch) {
+        if (profile::writeStringIn(*m_batch, section, key, value))
+            m_batchChanged = true;
+        return;
+    }
+    if (profile::writeString(IniFilePath().toStdString(), section, key, value))
+        ++m_writes;
+}
+
+void SettingsFile::beginBatch() {
+    endBatch();
+    std::string bytes;
+    if (profile::readBytes(IniFilePath().toStdString(), bytes))
+        m_batch = std::move(bytes);
+    m_batchChanged = false;
+}
+
+void SettingsFile::endBatch() {
+    if (!m_batch)
+        return;
+    std::string bytes = std::move(*m_batch);
+    m_batch.reset();
+    if (m_batchChanged && profile::replaceBytes(IniFilePath().toStdString(), bytes))
+        ++m_writes;
+    m_batchChanged = false;
 }
 
 void SettingsFile::InitialiseParameterFile() {

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 
 namespace gridvane {
@@ -23,6 +24,8 @@ public:
 
     QString folder() const { return m_folder; }
     bool inUserConfigFolder() const { return m_userConfig; }
+    // Whether the user's folder was taken because the program's folder cannot be written.
+    bool programFolderUnwritable() const { return m_unwritable; }
     // "Gridvane.ini" in the settings folder: the default file, the start-up test, AccessIniKey.
     QString fixedPath() const;
     // The executable's base name + ".ini" in the settings folder: the key reads and writes.
@@ -44,10 +47,23 @@ public:
     // Writes the default file, replacing any file of that name; a failure is not reported.
     void InitialiseParameterFile();
 
+    // Between beginBatch() and endBatch() the reads and writes of single keys work on the file's
+    // content in memory, and endBatch() writes it back in one replace if anything changed: the
+    // same bytes as key-by-key writes, one write (and one pair of syncs) instead of one per key.
+    // A file that cannot be read is worked key by key, as without a batch.
+    void beginBatch();
+    void endBatch();
+    // How many times the key file has been replaced (for the tests and the benchmark).
+    int keyFileWrites() const { return m_writes; }
+
 private:
     SettingsFile() = default;
+    std::optional<std::string> m_batch; // the key file's content while a batch is open
+    bool m_batchChanged = false;
+    int m_writes = 0;
     QString m_folder, m_programDir, m_baseName;
     bool m_userConfig = false;
+    bool m_unwritable = false;
 };
 
 } // namespace gridvane

@@ -18,6 +18,9 @@ struct Message {
     std::string title; // empty: the box shows kProgramName
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
+    // A table laid out with blanks and ideographic spaces: shown in a font whose Latin
+    // characters are exactly half as wide as its ideographs, so that its columns line up.
+    bool table = false;
 
     bool empty() const { return text.empty(); }
     // The title the box shows.

@@ -242,6 +242,33 @@ std::vector<std::string> sectionNamesIn(const std::string &content) {
     return namesOf(lines);
 }
 
+bool replaceBytes(const std::string &path, const std::string &bytes) {
+    const platform::PathInfo info = platform::pathInfo(path);
+    if (info.exists && !info.writable)
+        return false;
+    text::TextWriter w;
+    if (w.open(path))
+        return false;
+    w.writeBytes(bytes);
+    return !w.close();
+}
+
+bool readBytes(const std::string &path, std::string &bytes) {
+    bytes.clear();
+    if (!platform::pathInfo(path).exists)
+        return true;
+    std::FILE *f = platform::openFile(path, "rb");
+    if (!f)
+        return false;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
 bool replaceFile(const std::string &path, const std::string &content) {
     std::vector<Line> lines;
     text::LineSplitter split(content);

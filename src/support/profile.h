@@ -37,6 +37,14 @@ std::vector<std::string> sectionNamesIn(const std::string &content);
 bool writeStringIn(std::string &content, const std::string &section, const std::string &key,
                    const std::string &value);
 
+// Replaces the file with `bytes` as they are, as a write does (atomically, a read-only file
+// left alone). For a content changed in memory by writeStringIn(). False on failure.
+bool replaceBytes(const std::string &path, const std::string &bytes);
+
+// Reads the whole file as it stands on disk into `bytes` (empty for a file not there). False
+// when it is there but cannot be read.
+bool readBytes(const std::string &path, std::string &bytes);
+
 // Replaces the whole file with `text` (lines ended by CR LF), atomically. False on failure.
 bool replaceFile(const std::string &path, const std::string &text);
 

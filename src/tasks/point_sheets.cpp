@@ -6,6 +6,16 @@
 
 namespace gridvane {
 
+std::optional<Message> checkPoint(double L, double B) {
+    if (L < 0 || B < 0)
+        return Message{"经纬度为负，请重新输入！", "", MessageIcon::Critical, MessageButtons::Ok};
+    // The 1:1,000,000 sheets run from 0 to 180 degrees east in columns 31 to 60 and from the
+    // equator to 88 degrees north in rows A to V.
+    if (!(L < 180.0 * 3600.0) || !(B < 88.0 * 3600.0))
+        return Message{"经纬度错误，请重新输入！", "", MessageIcon::Critical, MessageButtons::Ok};
+    return std::nullopt;
+}
+
 PointSheets locatePoint(double L, double B, EdgeRule rule) {
     PointSheets s;
     s.L = L;

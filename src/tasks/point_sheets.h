@@ -5,6 +5,7 @@
 #include "support/message.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ struct PointSheets {
     // Rejections of the conversion to old numbers, in order; shown only when AskTH is set.
     std::vector<Message> conversionMessages;
 };
+
+// The point page's check of its point, as the region page checks a corner: a negative longitude
+// or latitude, and one beyond the grid of the series (longitude 180 degrees or more, latitude
+// 88 degrees or more, where the row letters A to V end; NaN and infinities too), are refused
+// with the message to show.
+std::optional<Message> checkPoint(double L, double B);
 
 // Locates the point (seconds) at every scale and converts each sheet to its old number; the
 // window's rule at edges unless told otherwise.

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -110,6 +111,100 @@ private slots:
         const qreal first =
             QFontMetricsF(view.font()).horizontalAdvance(QStringLiteral("G50H149071"));
         QVERIFY(view.tabStopDistance() > first);
+    }
+
+    // ---- the keyboard ----
+    void tabVisitsEachPageInReadingOrderThenItsButtons_data() {
+        // The fields of each page as they stand, top to bottom and each row left to right (the
+        // option groups' buttons inside their boxes), then the enabled buttons, then the views.
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("point") << 0
+                               << QStringList{"Text_01_L",      "Text_01_B",   "Opt_01_Out_1",
+                                              "Opt_01_Out_2",   "Opt_01_Out_3", "Cmd_01_计算",
+                                              "Text_01_View01", "TabStrip1",  "Text_01_L"};
+        QTest::newRow("region") << 1
+                                << QStringList{"Text_02_ld_L", "Text_02_ld_B", "Text_02_ru_L",
+                                               "Text_02_ru_B", "Cmb_02_BL",    "Option_02_1",
+                                               "Option_02_2",  "Cmd_02_计算",  "Text_02_View01",
+                                               "TabStrip1",    "Text_02_ld_L"};
+        // The default-ellipsoid button stands among the fields it fills.
+        QTest::newRow("parameters")
+            << 2
+            << QStringList{"Text_03_In_TH", "Combo_03_1",  "Text1_3_ChangZhou", "Text1_3_BianLv",
+                           "Cmd_03_Default", "Option_03_1", "Option_03_2",      "Cmd_03_计算",
+                           "Cmd_03_XLTH",   "Text_03_View01", "TabStrip1",      "Text_03_In_TH"};
+        // Single-sheet mode: the batch panel is hidden and skipped. The result box is read-only
+        // but can be reached, to copy from it.
+        QTest::newRow("conversion")
+            << 3
+            << QStringList{"Opt_04_TH_1",     "Opt_04_TH_2",         "Text_04_In_TH",
+                           "Text_04_Out_TH",  "Cmd_04_单幅计算",      "Cmd_04_新旧图号格式",
+                           "TabStrip1",       "Opt_04_TH_1"};
+        QTest::newRow("contained")
+            << 4
+            << QStringList{"Text_05_In_TH", "Cmb_05_BL", "Option_05_1", "Option_05_2",
+                           "Cmd_05_新旧图号格式", "Cmd_05_计算", "Text_05_View01", "TabStrip1",
+                           "Text_05_In_TH"};
+    }
+    void tabVisitsEachPageInReadingOrderThenItsButtons() {
+        QFETCH(int, tab);
+        QFETCH(QStringList, order);
+        App app;
+        app.start();
+        app.window->tabStrip()->setCurrentIndex(tab);
+        app.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app.window.get()));
+        auto owner = [](QWidget *w) {
+            // The named control a focused inner box belongs to.
+            while (w && w->objectName().isEmpty())
+                w = w->parentWidget();
+            while (w && w->parentWidget() &&
+                   (qobject_cast<TextInput *>(w->parentWidget()) ||
+                    qobject_cast<Combo *>(w->parentWidget())))
+                w = w->parentWidget();
+            return w ? w->objectName() : QString();
+        };
+        QWidget *first = app.window->frame(tab + 1)->findChild<QWidget *>(order.front());
+        QVERIFY(first);
+        first->setFocus();
+        QStringList seen{owner(QApplication::focusWidget())};
+        for (int i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen << owner(QApplication::focusWidget());
+        }
+        QCOMPARE(seen, order);
+        // Shift+Tab walks back.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(owner(QApplication::focusWidget()), order.at(order.size() - 2));
+    }
+
+    void typedTabMovesOnPastedTabSeparatesAndEnterPresses() {
+        App app;
+        app.start();
+        PointPage *p = app.pages.point;
+        app.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app.window.get()));
+        p->Text_01_L->setFocus();
+        for (QChar c : QStringLiteral("116 12 37.251\t24 54 41.924\t")) {
+            if (c == QLatin1Char('\t'))
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            else
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        }
+        QCOMPARE(p->Text_01_L->text(), QStringLiteral("116 12 37.251"));
+        QCOMPARE(p->Text_01_B->text(), QStringLiteral("24 54 41.924"));
+        // Enter on the focused Compute button presses it.
+        p->Cmd_01_计算->setFocus();
+        QTest::keyClick(p->Cmd_01_计算, Qt::Key_Return);
+        QVERIFY(p->Text_01_View01->toPlainText().contains(QStringLiteral("G50H149071")));
+        // A TAB that comes by paste stays in the text and separates the angle's parts.
+        p->Text_01_View01->clear();
+        p->Text_01_L->setText(QString());
+        p->Text_01_L->editBox()->insertPlainText(QStringLiteral("116\t12\t37.251"));
+        QCOMPARE(p->Text_01_L->text(), QStringLiteral("116\t12\t37.251"));
+        p->Cmd_01_计算->click();
+        QVERIFY(p->Text_01_View01->toPlainText().startsWith(QStringLiteral("经度：116 12 37.2510")));
     }
 
     // ---- point page ----

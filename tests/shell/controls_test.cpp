@@ -7,6 +7,8 @@
 #include "shell/dialogs.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -183,6 +185,116 @@ private slots:
         for (QAction *a : menu.actions())
             QVERIFY(!a->isCheckable());
         QCOMPARE(menu.activeAction(), menu.actions().at(2));
+    }
+
+    void comboFromTheKeyboard() {
+        QWidget window;
+        window.move(200, 150);
+        auto *c = new Combo(&window);
+        c->setLocked(true);
+        c->setGeometry(70, 40, 140, 24);
+        for (const char *s : {"1：5,000", "1：10,000", "1：25,000", "1：50,000", "1：100,000",
+                              "1：250,000", "1：500,000", "1：1,000,000"})
+            c->AddItem(QString::fromUtf8(s));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        c->setFocus();
+        QSignalSpy changed(c, &Combo::changed);
+        QTest::keyClick(c->textBox(), Qt::Key_Up);
+        QCOMPARE(c->listIndex(), 6);
+        QCOMPARE(c->text(), QStringLiteral("1：500,000"));
+        QCOMPARE(changed.count(), 1); // as a choice from the list reports it
+        QTest::keyClick(c->textBox(), Qt::Key_Down);
+        QTest::keyClick(c->textBox(), Qt::Key_Down); // the last entry stays the last
+        QCOMPARE(c->listIndex(), 7);
+        QCOMPARE(changed.count(), 2);
+        // Type-ahead: the digits of the scale, with or without its comma.
+        struct Typed {
+            const char *keys;
+            int index;
+        };
+        for (Typed t : {Typed{"5", 0}, Typed{"25", 2}, Typed{"100,000", 4}, Typed{"250000", 5}}) {
+            QTest::qWait(1100); // a new search
+            QTest::keyClicks(c->textBox(), QString::fromUtf8(t.keys));
+            QCOMPARE(c->listIndex(), t.index);
+        }
+        QCOMPARE(c->text(), QStringLiteral("1：250,000")); // nothing typed into the box itself
+
+        // Alt+Down and F4 open the list under the box, where the window stands.
+        for (auto key : {std::pair{Qt::Key_Down, Qt::AltModifier},
+                         std::pair{Qt::Key_F4, Qt::NoModifier}}) {
+            QPoint at, under;
+            QTimer::singleShot(0, [&] {
+                QWidget *popup = QApplication::activePopupWidget();
+                if (popup) {
+                    at = popup->geometry().topLeft();
+                    under = c->mapToGlobal(QPoint(0, c->height()));
+                    // Down once and Enter: the entry below the chosen one.
+                    QTest::keyClick(popup, Qt::Key_Down);
+                    QTest::keyClick(popup, Qt::Key_Return);
+                }
+            });
+            const int before = c->listIndex();
+            QTest::keyClick(c->textBox(), key.first, key.second);
+            QVERIFY(!at.isNull());
+            QCOMPARE(at, under);
+            QCOMPARE(under, window.mapToGlobal(QPoint(70, 64)));
+            QCOMPARE(c->listIndex(), before + 1);
+        }
+    }
+
+    void messageBoxesOnTheWindowWideEnoughForTheirTitle() {
+        QWidget window;
+        window.setGeometry(300, 200, 617, 425);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QtDialogs dialogs(&window);
+        struct Case {
+            Message msg;
+            bool ofMany;
+        };
+        const Case cases[] = {
+            {Message{"请输入图号！", "图号错误", MessageIcon::None, MessageButtons::Ok}, false},
+            {Message{"主程序已经启动！", "Gridvane", MessageIcon::None, MessageButtons::Ok}, false},
+            {Message{"图号错误：X", "图号错误", MessageIcon::Exclamation, MessageButtons::Ok}, true},
+        };
+        for (const Case &k : cases) {
+            for (bool pressIgnoreAll : {false, true}) {
+                if (pressIgnoreAll && !k.ofMany)
+                    continue;
+                QRect box;
+                int titleWidth = 0;
+                QStringList buttons;
+                QTimer::singleShot(0, [&] {
+                    auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                    if (!m)
+                        return;
+                    box = m->frameGeometry();
+                    QFont bold = m->font();
+                    bold.setBold(true);
+                    titleWidth = QFontMetrics(bold).horizontalAdvance(m->windowTitle());
+                    QAbstractButton *press = nullptr;
+                    for (QAbstractButton *b : m->buttons()) {
+                        buttons << b->text();
+                        if (b->text() == (pressIgnoreAll ? QStringLiteral("全部忽略")
+                                                         : QStringLiteral("确定")))
+                            press = b;
+                    }
+                    if (press)
+                        press->click();
+                    else
+                        m->reject();
+                });
+                const Answer a = k.ofMany ? dialogs.messageOfMany(k.msg) : dialogs.message(k.msg);
+                QVERIFY(box.isValid());
+                // Centred, to a pixel's rounding.
+                QVERIFY((box.center() - window.frameGeometry().center()).manhattanLength() <= 2);
+                QVERIFY2(box.width() >= titleWidth + 120, qPrintable(QString::number(box.width())));
+                QCOMPARE(buttons.contains(QStringLiteral("全部忽略")), k.ofMany);
+                QCOMPARE(a, pressIgnoreAll ? Answer::IgnoreAll : Answer::Ok);
+            }
+        }
     }
 
     void cancelTryAgainContinueInThatOrder() {

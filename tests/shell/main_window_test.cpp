@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -23,7 +24,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -346,6 +350,38 @@ private slots:
         QCOMPARE(secondDialogs.messages[0].icon, MessageIcon::None);
         QVERIFY(secondDialogs.openedUrls.isEmpty()); // no further start-up step ran
         QCOMPARE(readAll(first.ini()), settings);
+        // The running window, minimised, is brought back by the second start.
+        first.window->show();
+        first.window->showMinimized();
+        QVERIFY(first.window->isMinimized());
+        MainWindow fourth(o);
+        QVERIFY(!fourth.startUp());
+        QTRY_VERIFY(!first.window->isMinimized());
+        QVERIFY(first.window->isVisible());
+        QCOMPARE(secondDialogs.messages.size(), size_t(2)); // the message stays
+        // A request from another user is not heard.
+        first.window->showMinimized();
+        if (::getuid() == 0) {
+            const QByteArray socketPath =
+                QFile::encodeName(first.dir.path() + QStringLiteral("/lock.socket"));
+            pid_t child = fork();
+            if (child == 0) {
+                if (::setuid(65534) != 0)
+                    _exit(2);
+                int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                sockaddr_un addr{};
+                addr.sun_family = AF_UNIX;
+                std::strncpy(addr.sun_path, socketPath.constData(), sizeof addr.sun_path - 1);
+                if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0)
+                    (void)!::write(fd, "raise\n", 6);
+                ::close(fd);
+                _exit(0);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            QTest::qWait(300);
+            QVERIFY(first.window->isMinimized());
+        }
         // Once the first has closed, a new start is allowed.
         first.window->close();
         ScriptedDialogs thirdDialogs;
@@ -373,6 +409,43 @@ private slots:
         QCOMPARE(fx.window->size(), QSize(617, 425));
         QCOMPARE(fx.window->currentPage(), 5);
         QVERIFY(main->isVisible());
+        // Over the full window only the one cross is there: no empty second button above it.
+        QVERIFY(!exit->isVisible());
+    }
+
+    void aPressOnTheStripMovesTheWindowOnlyOnceTheMouseTravels() {
+        // A press alone must not start the move: a window system that moves the window takes
+        // the following clicks, and a double-click would never arrive.
+        Fixture fx;
+        QVERIFY(fx.make().startUp());
+        fx.window->move(100, 100);
+        fx.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx.window.get()));
+        auto *head = fx.window->findChild<QWidget *>(QStringLiteral("Image_Head"));
+        auto *head2 = fx.window->findChild<QWidget *>(QStringLiteral("Image_Head2"));
+        auto send = [](QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+            QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &e);
+        };
+        const QPoint origin = fx.window->pos();
+        send(head, QEvent::MouseButtonPress, {200, 10}, Qt::LeftButton);
+        send(head, QEvent::MouseMove, {202, 11}, Qt::LeftButton); // a tremble, not a move
+        QCOMPARE(fx.window->pos(), origin);
+        send(head, QEvent::MouseButtonRelease, {202, 11}, Qt::NoButton);
+        QCOMPARE(fx.window->pos(), origin);
+        // Double-clicks collapse and expand, as often as they come.
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseDClick(head, Qt::LeftButton, {}, QPoint(200, 10));
+            QVERIFY(fx.window->isCollapsed());
+            QTest::mouseDClick(head2, Qt::LeftButton, {}, QPoint(200, 10));
+            QVERIFY(!fx.window->isCollapsed());
+        }
+        QCOMPARE(fx.window->pos(), origin);
+        // Held and moved on: the window follows, from where it was pressed.
+        send(head, QEvent::MouseButtonPress, {200, 10}, Qt::LeftButton);
+        send(head, QEvent::MouseMove, {230, 30}, Qt::LeftButton);
+        send(head, QEvent::MouseButtonRelease, {230, 30}, Qt::NoButton);
+        QCOMPARE(fx.window->pos(), origin + QPoint(30, 20));
     }
 
     void closingAfterStartUpWritesNoPageSection() {

@@ -31,6 +31,14 @@ public:
         answers.pop_front();
         return a;
     }
+    // Boxes of a run (with 全部忽略): recorded with the rest; ignoreAllAt is the number of the
+    // one (from 1) whose 全部忽略 is pressed, 0 for none.
+    int ofMany = 0;
+    int ignoreAllAt = 0;
+    Answer messageOfMany(const Message &msg) override {
+        messages.push_back(msg);
+        return ++ofMany == ignoreAllAt ? Answer::IgnoreAll : Answer::Ok;
+    }
     QString saveFileName(const QString &proposed, const QString &) override {
         lastProposed = proposed;
         if (saveNames.empty()) {

@@ -1,10 +1,16 @@
 #include "shell/controls/combo.h"
 
+#include "shell/window_position.h"
+
+#include <QDateTime>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace gridvane {
 
@@ -80,13 +86,60 @@ void Combo::fillList(QMenu &menu) const {
 }
 
 void Combo::showList() {
+    // Under the box, from where the window really stands.
+    settleWindowPosition(this);
     QMenu menu(this);
     fillList(menu);
-    if (QAction *chosen = menu.exec(mapToGlobal(QPoint(0, height())), menu.activeAction()))
+    // The list opens under the box, the chosen entry highlighted in it.
+    if (QAction *chosen = menu.exec(mapToGlobal(QPoint(0, height()))))
         setListIndex(chosen->data().toInt());
 }
 
+bool Combo::keyPressed(QKeyEvent *key) {
+    const bool alt = key->modifiers() & Qt::AltModifier;
+    switch (key->key()) {
+    case Qt::Key_F4:
+        showList();
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        if (alt)
+            showList();
+        else if (!m_items.isEmpty())
+            setListIndex(std::clamp(m_index + (key->key() == Qt::Key_Down ? 1 : -1), 0,
+                                    static_cast<int>(m_items.size()) - 1));
+        return true;
+    default:
+        break;
+    }
+    const QString typed = key->text();
+    if (typed.isEmpty() || !typed.at(0).isPrint() ||
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    // Within a second of the last character the search goes on; after that it starts anew.
+    // An entry that begins with the text is preferred to one that holds it further in ("5"
+    // finds "1：5,000"); digit groups' commas do not count ("100000" finds "1：100,000").
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    m_typed = now - m_typedAt <= 1000 ? m_typed + typed : typed;
+    m_typedAt = now;
+    auto plain = [](QString s) { return s.remove(QLatin1Char(',')); };
+    const QString wanted = plain(m_typed);
+    int found = -1;
+    for (int i = 0; i < m_items.size() && found < 0; ++i)
+        if (plain(m_items.at(i)).startsWith(wanted, Qt::CaseInsensitive))
+            found = i;
+    for (int i = 0; i < m_items.size() && found < 0; ++i)
+        if (plain(m_items.at(i)).contains(wanted, Qt::CaseInsensitive))
+            found = i;
+    if (found >= 0)
+        setListIndex(found);
+    return m_locked; // a locked list takes no typing of its own
+}
+
 bool Combo::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_edit && event->type() == QEvent::KeyPress &&
+        keyPressed(static_cast<QKeyEvent *>(event)))
+        return true;
     if (watched == m_edit && event->type() == QEvent::MouseButtonRelease) {
         emit clicked();
         if (m_locked)

@@ -1,7 +1,9 @@
 // The drop-down list of the pages: a text box showing the chosen entry and an arrow that opens
 // the list. AddItem appends an entry and makes it the chosen one (its text shown, Change sent);
 // setting ListIndex to a position outside the list changes nothing; -1 leaves no entry chosen
-// but keeps the shown text.
+// but keeps the shown text. From the keyboard: Up and Down choose the entry above or below (as
+// choosing it from the list does), Alt+Down, Alt+Up and F4 open the list, and typed characters
+// choose the first entry that holds them (typing on within a second extends the search).
 #pragma once
 
 #include <QStringList>
@@ -10,6 +12,7 @@
 class QLineEdit;
 class QToolButton;
 class QMenu;
+class QKeyEvent;
 
 namespace gridvane {
 
@@ -46,11 +49,14 @@ protected:
 
 private:
     void showText(const QString &text);
+    bool keyPressed(QKeyEvent *key);
     QLineEdit *m_edit;
     QToolButton *m_arrow;
     QStringList m_items;
     int m_index = -1;
     bool m_locked = false;
+    QString m_typed;        // the type-ahead search so far
+    qint64 m_typedAt = 0;   // when its last character came, ms
 };
 
 } // namespace gridvane

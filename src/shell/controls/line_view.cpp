@@ -9,11 +9,28 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace gridvane {
 
 namespace {
 constexpr int kMargin = 4; // pixels between the frame and the text
+}
+
+TextLines::TextLines(std::string text) : m_text(std::move(text)) {
+    m_starts.push_back(0);
+    for (size_t at = m_text.find('\n'); at != std::string::npos; at = m_text.find('\n', at + 1))
+        m_starts.push_back(at + 1);
+}
+
+QString TextLines::line(long long index) const {
+    const size_t start = m_starts[static_cast<size_t>(index)];
+    size_t end = static_cast<size_t>(index) + 1 < m_starts.size()
+                     ? m_starts[static_cast<size_t>(index) + 1] - 1
+                     : m_text.size();
+    if (end > start && m_text[end - 1] == '\r' && end < m_text.size())
+        --end; // the CR of a CR LF
+    return QString::fromUtf8(m_text.data() + start, static_cast<qsizetype>(end - start));
 }
 
 LineView::LineView(QWidget *parent) : QAbstractScrollArea(parent) {
@@ -89,25 +106,24 @@ void LineView::paintEvent(QPaintEvent *) {
     for (long long i = first; i < last; ++i) {
         const QString line = m_source->line(i);
         const int y = kMargin / 2 + static_cast<int>(i - first) * h;
-        const int width = fm.horizontalAdvance(line);
-        widest = std::max(widest, width);
+        widest = std::max(widest, xAt(fm, line, static_cast<int>(line.size())));
         if (hasSelection() && i >= from.line && i <= to.line) {
             const int a = i == from.line ? std::min<int>(from.column, line.size()) : 0;
             const int b = i == to.line ? std::min<int>(to.column, line.size()) : line.size();
-            const int left = fm.horizontalAdvance(line.left(a));
-            int right = fm.horizontalAdvance(line.left(b));
+            const int left = xAt(fm, line, a);
+            int right = xAt(fm, line, b);
             if (i != to.line)
                 right += fm.averageCharWidth(); // the line break is selected too
             p.fillRect(QRect(x0 + left, y, right - left, h), highlight);
             p.setPen(text);
-            p.drawText(x0, y + fm.ascent(), line.left(a));
+            drawRange(p, fm, x0, y + fm.ascent(), line, 0, a);
             p.setPen(highlighted);
-            p.drawText(x0 + left, y + fm.ascent(), line.mid(a, b - a));
+            drawRange(p, fm, x0, y + fm.ascent(), line, a, b);
             p.setPen(text);
-            p.drawText(x0 + fm.horizontalAdvance(line.left(b)), y + fm.ascent(), line.mid(b));
+            drawRange(p, fm, x0, y + fm.ascent(), line, b, static_cast<int>(line.size()));
         } else {
             p.setPen(text);
-            p.drawText(x0, y + fm.ascent(), line);
+            drawRange(p, fm, x0, y + fm.ascent(), line, 0, static_cast<int>(line.size()));
         }
     }
     if (widest != m_widest) {
@@ -127,10 +143,42 @@ LineView::Position LineView::positionAt(const QPoint &pt) const {
     const QFontMetrics fm = fontMetrics();
     int column = 0;
     while (column < line.size() &&
-           fm.horizontalAdvance(line.left(column)) + fm.horizontalAdvance(line.at(column)) / 2 < x)
+           (xAt(fm, line, column) + xAt(fm, line, column + 1)) / 2 < x)
         ++column;
     pos.column = column;
     return pos;
+}
+
+void LineView::setTabStopDistance(qreal pixels) {
+    m_tabStop = std::max<qreal>(1, pixels);
+    m_widest = 0;
+    viewport()->update();
+}
+
+int LineView::xAt(const QFontMetrics &fm, const QString &line, int column) const {
+    // A TAB moves on to the next tab stop, as in the editable views.
+    qreal x = 0;
+    int start = 0;
+    for (int tab = static_cast<int>(line.indexOf(QLatin1Char('\t')));
+         tab >= 0 && tab < column; tab = static_cast<int>(line.indexOf(QLatin1Char('\t'), tab + 1))) {
+        x += fm.horizontalAdvance(line.mid(start, tab - start));
+        x = (std::floor(x / m_tabStop) + 1) * m_tabStop;
+        start = tab + 1;
+    }
+    return static_cast<int>(x) + fm.horizontalAdvance(line.mid(start, column - start));
+}
+
+void LineView::drawRange(QPainter &p, const QFontMetrics &fm, int x0, int baseline,
+                         const QString &line, int from, int to) const {
+    int start = from;
+    while (start < to) {
+        int end = static_cast<int>(line.indexOf(QLatin1Char('\t'), start));
+        if (end < 0 || end > to)
+            end = to;
+        if (end > start)
+            p.drawText(x0 + xAt(fm, line, start), baseline, line.mid(start, end - start));
+        start = end + 1;
+    }
 }
 
 void LineView::mousePressEvent(QMouseEvent *e) {

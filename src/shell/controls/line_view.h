@@ -5,9 +5,12 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QFontMetrics>
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace gridvane {
 
@@ -17,6 +20,20 @@ public:
     virtual ~LineSource() = default;
     virtual long long lineCount() const = 0;
     virtual QString line(long long index) const = 0;
+};
+
+// The lines of a text held whole (UTF-8, lines ended by LF or CR LF), found once: what a long
+// result that was formed as one text shows through a LineView.
+class TextLines : public LineSource {
+public:
+    explicit TextLines(std::string text);
+    long long lineCount() const override { return static_cast<long long>(m_starts.size()); }
+    QString line(long long index) const override;
+    const std::string &text() const { return m_text; }
+
+private:
+    std::string m_text;
+    std::vector<size_t> m_starts;
 };
 
 class LineView : public QAbstractScrollArea {
@@ -45,6 +62,9 @@ public:
     QString selectedText() const;
     // Copies the selection to the clipboard.
     void copy();
+    // Where TABs align, in pixels (as QTextEdit's tab stop distance; 80 unless set).
+    void setTabStopDistance(qreal pixels);
+    qreal tabStopDistance() const { return m_tabStop; }
     // The first line in sight.
     long long firstVisibleLine() const;
     void scrollToLine(long long line);
@@ -63,10 +83,15 @@ private:
     int visibleLines() const;
     void updateScrollBars();
     Position positionAt(const QPoint &p) const;
+    // The x of a column of a line from the line's start, TABs expanded.
+    int xAt(const QFontMetrics &fm, const QString &line, int column) const;
+    void drawRange(QPainter &p, const QFontMetrics &fm, int x0, int baseline, const QString &line,
+                   int from, int to) const;
 
     std::shared_ptr<const LineSource> m_source;
     Position m_anchor, m_cursor;
     int m_widest = 0; // the widest line seen so far, pixels
+    qreal m_tabStop = 80;
 };
 
 } // namespace gridvane

@@ -24,7 +24,8 @@ TextInput::TextInput(QWidget *parent) : QFrame(parent), m_edit(new QPlainTextEdi
     m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_edit->setTabChangesFocus(false);
+    // Tab moves to the next field; a TAB that arrives by paste stays in the text.
+    m_edit->setTabChangesFocus(true);
     m_edit->document()->setDocumentMargin(1);
     m_edit->installEventFilter(this);
     m_edit->viewport()->installEventFilter(this);

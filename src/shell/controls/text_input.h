@@ -1,6 +1,7 @@
 // The text input of the pages: an edit box inside a one-pixel border holding a one-line value.
-// Every character typed reaches the text, except that Enter inserts nothing and a line break
-// that arrives by paste is dropped; Change is sent on every change of the text, typed or set by
+// Every character typed reaches the text, except that Enter inserts nothing, Tab moves to the
+// next field (a TAB that arrives by paste stays) and a line break that arrives by paste is
+// dropped; Change is sent on every change of the text, typed or set by
 // the program.
 #pragma once
 
