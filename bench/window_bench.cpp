@@ -1,5 +1,8 @@
 // Start-up of the window to its first paint, on the offscreen platform.
 #include "pages/contained_page.h"
+#include "pages/conversion_page.h"
+#include "pages/parameters_page.h"
+#include "pages/point_page.h"
 #include "pages/pages.h"
 #include "pages/region_page.h"
 #include "shell/controls/combo.h"
@@ -8,6 +11,7 @@
 #include "shell/controls/text_input.h"
 #include "shell/dialogs.h"
 #include "shell/main_window.h"
+#include "tasks/batch_convert.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -141,6 +146,102 @@ BENCHMARK(BM_LargestListIntoView)
     ->Args({2, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// A batch file of `lines` sheet numbers (1:10,000 sheets of K-49, new numbers), converted in
+// pair mode. arg 1 = 0: the conversion alone, as the page's own step makes it (view text
+// included); 1: the page's whole command, from the click to the view painted. The difference
+// is what showing the result costs.
+void BM_BatchIntoView(benchmark::State &state) {
+    const long long lines = state.range(0);
+    const bool page = state.range(1) != 0;
+    QTemporaryDir dir;
+    const QString input = dir.path() + QStringLiteral("/sheets.txt");
+    {
+        QFile f(input);
+        f.open(QIODevice::WriteOnly);
+        QByteArray text;
+        for (long long i = 0; i < lines; ++i)
+            text += QStringLiteral("K49G%1%2\r\n")
+                        .arg(1 + i % 96, 3, 10, QLatin1Char('0'))
+                        .arg(1 + (i / 96) % 96, 3, 10, QLatin1Char('0'))
+                        .toLatin1();
+        f.write(text);
+    }
+    QuietDialogs dialogs;
+    gridvane::MainWindow w(optionsIn(dir, dialogs));
+    gridvane::Pages pages = gridvane::installPages(w);
+    if (!w.startUp()) {
+        state.SkipWithError("start-up refused");
+        return;
+    }
+    w.show();
+    w.tabStrip()->setCurrentIndex(3);
+    gridvane::ConversionPage *c = pages.conversion;
+    c->Opt_04_TH_2->click();
+    c->Opt_04_Out_2->click();
+    c->Text_04_TH_File->setText(input);
+    for (auto _ : state) {
+        if (page) {
+            c->Cmd_04_批图号计算->click();
+            (c->Text_04_Lines->isHidden() ? static_cast<QWidget *>(c->Text_04_Out_1)
+                                          : c->Text_04_Lines)
+                ->repaint();
+        } else {
+            gridvane::BatchOptions o;
+            o.comparison = true;
+            auto r = gridvane::SaveTHFile(input.toStdString(), o, {});
+            benchmark::DoNotOptimize(r);
+        }
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_BatchIntoView)
+    ->ArgNames({"lines", "page"})
+    ->Args({99999, 0}) // with its count line, the longest batch the editable view takes
+    ->Args({99999, 1})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// Closing the window after five pages were changed: from the close to the window gone (the
+// settings written, the lock released). arg 0: settings on tmpfs (/dev/shm), 1: on the disk of
+// the current folder.
+void BM_CloseAfterFiveChangedPages(benchmark::State &state) {
+    const bool onDisk = state.range(0) != 0;
+    QTemporaryDir dir(onDisk ? QStringLiteral("./gridvane-bench-XXXXXX")
+                             : QStringLiteral("/dev/shm/gridvane-bench-XXXXXX"));
+    QuietDialogs dialogs;
+    int writes = 0, round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<gridvane::MainWindow>(optionsIn(dir, dialogs));
+        gridvane::Pages pages = gridvane::installPages(*w);
+        if (!w->startUp()) {
+            state.SkipWithError("start-up refused");
+            break;
+        }
+        const QString n = QString::number(++round); // a new value each time
+        pages.point->Text_01_L->setText(n);
+        pages.region->Text_02_ld_L->setText(n);
+        pages.parameters->Text_03_In_TH->setText(QStringLiteral("J50"));
+        pages.conversion->Text_04_In_TH->setText(n);
+        pages.contained->Text_05_In_TH->setText(QStringLiteral("K-49"));
+        w->show();
+        const int before = w->settings().keyFileWrites();
+        state.ResumeTiming();
+        w->close();
+        writes = w->settings().keyFileWrites() - before;
+        w.reset();
+    }
+    state.counters["file_writes"] = writes;
+}
+BENCHMARK(BM_CloseAfterFiveChangedPages)
+    ->ArgNames({"disk"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 } // namespace
 

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,6 +112,43 @@ private slots:
         const qreal first =
             QFontMetricsF(view.font()).horizontalAdvance(QStringLiteral("G50H149071"));
         QVERIFY(view.tabStopDistance() > first);
+    }
+
+    // ---- the settings file ----
+    void settingsAreWrittenInOneReplaceAtStartUpAndAtClosing() {
+        App app;
+        app.start();
+        app.window->close();
+        // Five keys lost from the file: start-up adds them all in one write (besides the page
+        // switch's SelectCard), where each used to be a write of its own.
+        QByteArray text = readAll(app.path("Gridvane.ini"));
+        for (const char *line : {"纬度B=\r\n", "纬度ld_B=\r\n", "图号=\r\n", "文件名=\r\n",
+                                 "输出旧图号=False\r\n"})
+            text.replace(gbk(line), QByteArray());
+        writeAll(app.path("Gridvane.ini"), text);
+        app.window.reset();
+        app.start();
+        QCOMPARE(app.window->settings().keyFileWrites(), 2);
+        for (const char *section : {"PointMap", "RegionMaps", "MapsParameter", "NewOldMap"})
+            QVERIFY(readAll(app.path("Gridvane.ini")).contains(gbk(section)));
+        QVERIFY(readAll(app.path("Gridvane.ini")).contains(gbk("纬度B=\r\n")));
+
+        // Five changed pages: one write at closing, every page's value in it.
+        app.pages.point->Text_01_L->setText(QStringLiteral("116"));
+        app.pages.region->Text_02_ld_L->setText(QStringLiteral("117"));
+        app.pages.parameters->Text_03_In_TH->setText(QStringLiteral("J50"));
+        app.pages.conversion->Text_04_In_TH->setText(QStringLiteral("K49"));
+        app.pages.contained->Text_05_In_TH->setText(QStringLiteral("K-49"));
+        for (PageId page : {kPointPage, kRegionPage, kParametersPage, kConversionPage,
+                            kContainedPage})
+            QCOMPARE(app.window->state().Changes(page), int16_t(1));
+        const int before = app.window->settings().keyFileWrites();
+        app.window->close();
+        QCOMPARE(app.window->settings().keyFileWrites(), before + 1);
+        const QByteArray after = readAll(app.path("Gridvane.ini"));
+        for (const char *line : {"经度L=116\r\n", "经度ld_L=117\r\n", "图号=J50\r\n",
+                                 "图号=K49\r\n", "图号=K-49\r\n"})
+            QVERIFY2(after.contains(gbk(line)), line);
     }
 
     // ---- the keyboard ----
@@ -256,6 +294,47 @@ private slots:
         QCOMPARE(p->Text_01_View01->toPlainText(), before);
     }
 
+    void pointOutsideTheGridIsRefused_data() {
+        QTest::addColumn<QString>("lon");
+        QTest::addColumn<QString>("lat");
+        QTest::addColumn<QString>("refusal"); // empty: located
+        QTest::newRow("west of Greenwich") << "-116 12 37.251" << "24 54 41.924"
+                                           << "经纬度为负，请重新输入！";
+        QTest::newRow("south of the equator") << "116" << "-0 0 1" << "经纬度为负，请重新输入！";
+        QTest::newRow("north of row V") << "116" << "89" << "经纬度错误，请重新输入！";
+        QTest::newRow("row Y") << "116" << "99" << "经纬度错误，请重新输入！";
+        QTest::newRow("on 88 degrees") << "116" << "88" << "经纬度错误，请重新输入！";
+        QTest::newRow("180 degrees east") << "180" << "40" << "经纬度错误，请重新输入！";
+        QTest::newRow("beyond any number") << "99999999999999999999" << "40"
+                                           << "经纬度错误，请重新输入！";
+        QTest::newRow("last of row V") << "179 59 59" << "87 59 59" << "";
+        QTest::newRow("the origin") << "0" << "0" << "";
+    }
+    void pointOutsideTheGridIsRefused() {
+        QFETCH(QString, lon);
+        QFETCH(QString, lat);
+        QFETCH(QString, refusal);
+        App app;
+        app.start();
+        PointPage *p = app.pages.point;
+        p->Text_01_View01->setPlainText(QStringLiteral("before"));
+        p->Text_01_L->setText(lon);
+        p->Text_01_B->setText(lat);
+        p->Cmd_01_计算->click();
+        if (refusal.isEmpty()) {
+            QVERIFY(app.dialogs.messages.empty());
+            // Every scale has its sheet: no "-1" standing for a number.
+            const QRegularExpression rejected(QStringLiteral("(^|\\s)-1(\\s|$)"));
+            QVERIFY(p->Text_01_View01->toPlainText().contains(QStringLiteral("1：5000")));
+            QVERIFY(!p->Text_01_View01->toPlainText().contains(rejected));
+            return;
+        }
+        QCOMPARE(app.dialogs.messages.size(), size_t(1));
+        QCOMPARE(msgText(app.dialogs, 0), refusal);
+        QCOMPARE(app.dialogs.messages[0].icon, MessageIcon::Critical);
+        QCOMPARE(p->Text_01_View01->toPlainText(), QStringLiteral("before"));
+    }
+
     // ---- conversion page ----
     void conversionSingleSheet() {
         App app;
@@ -314,6 +393,73 @@ private slots:
         QVERIFY(app.pages.conversion->Opt_04_TH_2->value());
         QVERIFY(!app.pages.conversion->Frame_04_3->isHidden());
         QCOMPARE(app.pages.conversion->Text_04_TH_File->text(), app.path("list.txt"));
+    }
+
+    void batchRejectionsCanAllBeIgnored() {
+        // Thirty unreadable lines among good ones: a box for each, unless 全部忽略 is pressed,
+        // after which the batch runs on without boxes and writes the same file.
+        App app;
+        app.start();
+        ConversionPage *c = app.pages.conversion;
+        std::string lines;
+        for (int i = 0; i < 30; ++i)
+            lines += "K-49-144-D\r\nbad" + std::to_string(i) + "\r\n";
+        writeAll(app.path("messy.txt"), gbk(lines));
+        c->Opt_04_TH_2->click();
+        c->Text_04_TH_File->setText(app.path("messy.txt"));
+        app.window->state().AskTH = true;
+        QByteArray files[2];
+        QString views[2], closings[2];
+        for (int ignoreAt : {0, 3}) {
+            app.dialogs.messages.clear();
+            app.dialogs.ofMany = 0;
+            app.dialogs.ignoreAllAt = ignoreAt;
+            c->Cmd_04_批图号计算->click();
+            const size_t boxes = ignoreAt ? size_t(ignoreAt) : size_t(30);
+            QCOMPARE(app.dialogs.messages.size(), boxes + 1);
+            QCOMPARE(app.dialogs.ofMany, int(boxes));
+            const int run = ignoreAt ? 1 : 0;
+            files[run] = readAll(app.path("messyNew.txt"));
+            views[run] = c->Text_04_Out_1->toPlainText();
+            closings[run] = msgText(app.dialogs, boxes);
+        }
+        QCOMPARE(files[1], files[0]);
+        QCOMPARE(files[0].count("-1\r\n"), 30);
+        QCOMPARE(views[1], views[0]);
+        QCOMPARE(closings[1], closings[0]);
+        QVERIFY(closings[0].startsWith(QStringLiteral("新旧图号换算结束，共转换： 60 个图号！")));
+    }
+
+    void longBatchShowsInTheLineViewWithTheSameText() {
+        App app;
+        app.start();
+        ConversionPage *c = app.pages.conversion;
+        writeAll(app.path("list.txt"), gbk("K-49-144-D\r\nK49\r\nX\r\n"));
+        c->Opt_04_TH_2->click();
+        c->Opt_04_Out_2->click(); // pairs, with TABs
+        c->Text_04_TH_File->setText(app.path("list.txt"));
+        c->Cmd_04_批图号计算->click();
+        QVERIFY(!c->Text_04_Out_1->isHidden());
+        QVERIFY(c->Text_04_Lines->isHidden());
+        const QString editable = c->Text_04_Out_1->toPlainText();
+        const qreal tabStop = c->Text_04_Out_1->tabStopDistance();
+
+        c->editableBatchLines = 2; // as a batch of more lines than the editable view takes
+        c->Cmd_04_批图号计算->click();
+        QVERIFY(c->Text_04_Out_1->isHidden());
+        QVERIFY(!c->Text_04_Lines->isHidden());
+        QCOMPARE(c->Text_04_Lines->lineCount(), editable.count(QLatin1Char('\n')) + 1);
+        c->Text_04_Lines->selectAll();
+        QCOMPARE(c->Text_04_Lines->selectedText(), editable);
+        QCOMPARE(c->Text_04_Lines->tabStopDistance(), tabStop);
+        c->Text_04_Lines->copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), editable);
+        // A browse puts the chosen path into the editable view again.
+        app.dialogs.openNames.push_back(app.path("list.txt"));
+        c->Cmd_04_文件选择->click();
+        QVERIFY(!c->Text_04_Out_1->isHidden());
+        QVERIFY(c->Text_04_Lines->isHidden());
+        QCOMPARE(c->Text_04_Out_1->toPlainText(), app.path("list.txt"));
     }
 
     // ---- region page ----

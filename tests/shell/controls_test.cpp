@@ -4,12 +4,17 @@
 #include "shell/controls/option_button.h"
 #include "shell/controls/progress_bar.h"
 #include "shell/controls/text_input.h"
+#include "pages/conversion_page.h"
 #include "shell/dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTimer>
 #include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <optional>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -295,6 +300,53 @@ private slots:
                 QCOMPARE(a, pressIgnoreAll ? Answer::IgnoreAll : Answer::Ok);
             }
         }
+    }
+
+    void formatHelpTableLinesUp() {
+        // The help's rows are laid out with blanks and ideographic spaces: in its font every
+        // row's new and old numbers start at the same place.
+        const Message help = formatHelpMessage();
+        QVERIFY(help.table);
+        QMessageBox box;
+        QAbstractButton *tryAgain = nullptr, *cont = nullptr;
+        prepareMessageBox(box, help, tryAgain, cont);
+        auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        const QFontMetricsF m(label->font());
+        const QStringList rows =
+            QString::fromStdString(help.text).split(QStringLiteral("\r\n")).mid(3, 8);
+        QCOMPARE(rows.size(), 8);
+        const qreal newColumn = m.horizontalAdvance(rows[0].left(rows[0].indexOf(u'K')));
+        QVERIFY(newColumn > 0);
+        for (const QString &row : rows) {
+            QCOMPARE(m.horizontalAdvance(row.left(row.indexOf(u'K'))), newColumn);
+            if (row.indexOf(QStringLiteral("K-")) > 0)
+                QCOMPARE(m.horizontalAdvance(row.left(row.indexOf(QStringLiteral("K-")))),
+                         m.horizontalAdvance(rows[1].left(rows[1].indexOf(QStringLiteral("K-")))));
+        }
+    }
+
+    void aFailingDesktopOpenerIsReported() {
+        // xdg-open is there but finds no program (exit 3), or opens it (exit 0).
+        QTemporaryDir bin;
+        const QString opener = bin.path() + QStringLiteral("/xdg-open");
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+        QWidget window;
+        QtDialogs dialogs(&window);
+        for (int code : {3, 0}) {
+            QFile script(opener);
+            QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            script.write("#!/bin/sh\nexit " + QByteArray::number(code) + "\n");
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            std::optional<bool> opened;
+            dialogs.openUrlThen(QUrl::fromLocalFile(bin.path() + QStringLiteral("/a b.html")),
+                                [&opened](bool ok) { opened = ok; });
+            QTRY_VERIFY(opened.has_value());
+            QCOMPARE(*opened, code == 0);
+        }
+        qputenv("PATH", path);
     }
 
     void cancelTryAgainContinueInThatOrder() {

@@ -638,7 +638,24 @@ private slots:
         QVERIFY(gbkLines(w.settings().fixedPath()).at(3) == "InstallDir=/proc");
         auto *note = w.findChild<QLabel *>(QStringLiteral("Label_08_Settings"));
         QVERIFY(!note->isHidden());
+        QCOMPARE(note->text(), QStringLiteral("设置文件保存在\n用户配置文件夹")); // whole words
+        QVERIFY(note->toolTip().startsWith(QStringLiteral("程序文件夹不能写入，设置文件保存在：")));
         QVERIFY(note->toolTip().contains(w.settings().fixedPath()));
+        // An installed copy keeps them there too, without its folder being the reason.
+        {
+            ScriptedDialogs installedDialogs;
+            QTemporaryDir program, config, otherLock;
+            MainWindowOptions installed;
+            installed.programDir = program.path();
+            installed.settingsFolder = config.path();
+            installed.lockPath = otherLock.path() + QStringLiteral("/lock");
+            installed.dialogs = &installedDialogs;
+            MainWindow i(installed);
+            QVERIFY(i.startUp());
+            auto *n = i.findChild<QLabel *>(QStringLiteral("Label_08_Settings"));
+            QVERIFY(n->toolTip().startsWith(QStringLiteral("设置文件保存在：")));
+            i.close();
+        }
         w.close();
         QFile::remove(w.settings().fixedPath());
         QStandardPaths::setTestModeEnabled(false);

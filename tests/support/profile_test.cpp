@@ -183,3 +183,49 @@ TEST(Profile, TextGbkCannotHoldIsKept) {
     ASSERT_TRUE(profile::writeStringIn(file, "PointMap", "经度L", "甲"));
     EXPECT_EQ(file, "[PointMap]\r\n\xBE\xAD\xB6\xC8L=\xBC\xD7\r\n");
 }
+
+// Writing several keys on the content in memory and replacing the file once gives the bytes
+// that writing them one by one to the file gives: the window writes its settings that way.
+TEST(Profile, KeysWrittenInMemoryThenOnceGiveTheSameFileAsOneByOne) {
+    struct Write {
+        const char *section, *key, *value;
+    };
+    const std::vector<Write> writes = {
+        {"PointMap", "经度L", "116 12 37.251"},  {"PointMap", "纬度B", ""},
+        {"pointmap", "对比", "True"},            {"RegionMaps", "比例尺", "4"},
+        {"NewSection", "k", "值"},               {"PointMap", "经度L", "  117 "},
+        {"MapsParameter", "扁率", "3.35281317789691E-03"},
+    };
+    const std::vector<std::string> starts = {
+        "",                                                         // no file yet
+        "----------公用参数设置-----------\r\n[GridvaneProfessional]\r\nVer=1.30\r\n\r\n"
+        "[PointMap]\r\n经度L=\r\n纬度B=1\r\n\r\n[RegionMaps]\r\n比例尺=2\r\n",
+        "[PointMap]\n\xFF\xFE\n纬度B=2\n",                         // LF ends, a damaged line
+        "\xEF\xBB\xBF[PointMap]\r\n经度L=1\r\n",                    // UTF-8 after its mark
+    };
+    TempDir dir;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        for (bool outsideGbk : {false, true}) {
+            const std::string name = std::to_string(i) + (outsideGbk ? "u" : "g") + ".ini";
+            const std::string oneByOne = dir.file("a" + name), once = dir.file("b" + name);
+            text::GbkCodec codec;
+            const std::string start = i == 1 || i == 2 ? codec.toGbk(starts[i]) : starts[i];
+            if (!start.empty()) {
+                writeBytes(oneByOne, start);
+                writeBytes(once, start);
+            }
+            std::string content;
+            ASSERT_TRUE(profile::readBytes(once, content));
+            EXPECT_EQ(content, start);
+            std::vector<Write> all = writes;
+            if (outsideGbk)
+                all.push_back({"PointMap", "纬度B", "\uD55C\uAE00"}); // Hangul: UTF-8 from here
+            for (const Write &w : all) {
+                ASSERT_TRUE(profile::writeString(oneByOne, w.section, w.key, w.value));
+                ASSERT_TRUE(profile::writeStringIn(content, w.section, w.key, w.value));
+            }
+            ASSERT_TRUE(profile::replaceBytes(once, content));
+            EXPECT_EQ(readBytes(once), readBytes(oneByOne)) << "start " << i << " " << outsideGbk;
+        }
+    }
+}
