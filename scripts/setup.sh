@@ -11,6 +11,7 @@ packages=(
     proj-bin time bc gdal-bin
     qt6-base-dev qt6-svg-dev libgl-dev libxcb1-dev qt6-translations-l10n
     fonts-wqy-zenhei
+    xvfb openbox xdotool x11-apps netpbm
     fp-utils libchm-bin
     clang libclang-rt-14-dev
     dpkg-dev file desktop-file-utils appstream lintian man-db bash-completion

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QWindow>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -44,6 +46,46 @@ Answer QtDialogs::messageOfMany(const Message &msg) {
     return show(msg, true);
 }
 
+void centreOnWindow(QWidget *box, QWidget *window) {
+    QRect around;
+    if (window && window->isVisible()) {
+        settleWindowPosition(window);
+        around = window->geometry();
+    } else if (QScreen *screen = box->screen()) {
+        around = screen->availableGeometry();
+    } else {
+        return;
+    }
+    // The box's own area, centred; its title bar, if the window manager gives it one, lies above.
+    QRect placed(QPoint(0, 0), box->size());
+    placed.moveCenter(around.center());
+    box->setGeometry(placed);
+}
+
+namespace {
+// Centres a box the first time it is exposed: then the window manager has framed it.
+class CentreWhenExposed : public QObject {
+public:
+    CentreWhenExposed(QWidget *box, QWidget *window) : m_box(box), m_window(window) {
+        box->winId(); // its window exists from here on
+        box->windowHandle()->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Expose && !m_done && m_box->windowHandle()->isExposed()) {
+            m_done = true;
+            QTimer::singleShot(0, m_box, [box = m_box, window = m_window] {
+                centreOnWindow(box, window);
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_box, *m_window;
+    bool m_done = false;
+};
+} // namespace
+
 std::function<void(const Message &)> messagesUntilIgnored(Dialogs &dialogs) {
     auto ignored = std::make_shared<bool>(false);
     return [&dialogs, ignored](const Message &m) {
@@ -55,9 +97,13 @@ std::function<void(const Message &)> messagesUntilIgnored(Dialogs &dialogs) {
 Answer QtDialogs::show(const Message &msg, bool offerIgnoreAll) {
     // Centred on the window where it really stands (on the screen while it is not shown).
     settleWindowPosition(m_parent);
-    QMessageBox box(m_parent);
+    // A window not shown (a second start's) has no place of its own yet: the screen's middle.
+    QMessageBox box(m_parent && m_parent->isVisible() ? m_parent : nullptr);
     QAbstractButton *tryAgain = nullptr, *cont = nullptr, *ignoreAll = nullptr;
     prepareMessageBox(box, msg, tryAgain, cont, offerIgnoreAll, &ignoreAll);
+    // Once on the screen, at its final size and in its frame, the box is put in the middle of
+    // the window (or screen), whatever the window manager did with it when it mapped it.
+    CentreWhenExposed centre(&box, m_parent);
     int r = box.exec();
     if (ignoreAll && box.clickedButton() == ignoreAll)
         return Answer::IgnoreAll;

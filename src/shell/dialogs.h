@@ -74,6 +74,10 @@ void prepareMessageBox(QMessageBox &box, const Message &msg, QAbstractButton *&t
 // that button is pressed, and none after.
 std::function<void(const Message &)> messagesUntilIgnored(Dialogs &dialogs);
 
+// Puts a shown top-level box's own area in the middle of the window's, or of the screen while
+// the window is not shown.
+void centreOnWindow(QWidget *box, QWidget *window);
+
 // The font a table message is shown in: CJK monospaced, a Latin character half an ideograph.
 QFont tableFont(const QFont &like);
 
