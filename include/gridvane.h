@@ -1,0 +1,119 @@
+/* gridvane.h: the C interface of libgridvane, the sheet numbers of China's national
+ * basic-scale topographic maps (1:1,000,000 to 1:500).
+ *
+ * Coordinates are decimal degrees, longitude first. Scales are denominators: 1000000 500000
+ * 250000 100000 50000 25000 10000 5000 2000 1000 500. A point lies in the sheet whose west and
+ * south edges it lies on or east and north of; GV_WINDOW_RULE gives the window's answer (whole
+ * seconds first). Every function that can fail returns gv_error and puts its results in
+ * out-parameters, which hold nothing usable on failure; gv_last_message() then gives the
+ * message the window or the command line would show (Chinese, UTF-8), kept per thread until
+ * that thread's next call. Text is UTF-8 and NUL-terminated. Every function is thread-safe,
+ * prints nothing and never aborts the calling process. The ABI is that of libgridvane.so.1. */
+#ifndef GRIDVANE_H
+#define GRIDVANE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32)
+#  if defined(GRIDVANE_BUILDING_DLL)
+#    define GV_API __declspec(dllexport)
+#  elif defined(GRIDVANE_STATIC)
+#    define GV_API
+#  else
+#    define GV_API __declspec(dllimport)
+#  endif
+#elif defined(__GNUC__)
+#  define GV_API __attribute__((visibility("default")))
+#else
+#  define GV_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define GV_NUMBER_SIZE 16
+#define GV_OLD_NUMBER_SIZE 32
+
+typedef enum gv_error {
+    GV_OK = 0,
+    GV_E_ANGLE,      /* a coordinate that is not finite or lies outside the grid */
+    GV_E_SCALE,      /* a denominator that is none of the eleven */
+    GV_E_SHEET,      /* text that is not a sheet number; gv_last_message() names the field */
+    GV_E_NO_OLD,     /* an old number asked for a 1:2,000, 1:1,000 or 1:500 sheet */
+    GV_E_BUFFER,     /* an output buffer too small */
+    GV_E_ARGUMENT,   /* a null pointer, an unknown flag, a bad count */
+    GV_E_GEOMETRY,   /* a geometry that cannot be read or used (gv_last_message() says why) */
+    GV_E_MEMORY
+} gv_error;
+
+enum { GV_OLD = 1u << 0,          /* old (hyphenated) numbers instead of new ones */
+       GV_WINDOW_RULE = 1u << 1,  /* the window's whole-second rule */
+       GV_WKT = 1u << 2,          /* geometry given as WKT text (default: WKB) */
+       GV_COVER_WITHIN = 1u << 3, /* cover: only sheets wholly inside the area */
+       GV_COVER_CENTRE = 1u << 4  /* cover: sheets whose centre lies in the area */ };
+
+GV_API const char *gv_version(void);                 /* "1.30" etc. */
+GV_API const char *gv_last_message(void);            /* "" when the thread's last call succeeded */
+GV_API const char *gv_error_name(gv_error e);        /* "GV_E_SHEET" etc. */
+
+/* Which sheet holds a point. */
+GV_API gv_error gv_locate(double lon, double lat, int32_t denominator, uint32_t flags,
+                   char *number, size_t size);
+/* The same for n points: number i at numbers + i * stride; errors may be NULL. Returns GV_OK when
+   every point was placed, else the first error (the other points are still placed). */
+GV_API gv_error gv_locate_many(size_t n, const double *lon, const double *lat, int32_t denominator,
+                        uint32_t flags, char *numbers, size_t stride, gv_error *errors);
+
+/* One sheet. Any form the window reads (new or old, lower case, blanks, full-width). */
+typedef struct gv_sheet {
+    char number[GV_NUMBER_SIZE];          /* new number, canonical */
+    char old_number[GV_OLD_NUMBER_SIZE];  /* "" for the large scales */
+    int32_t denominator;
+    double west, south, east, north;      /* degrees */
+} gv_sheet;
+GV_API gv_error gv_sheet_read(const char *text, gv_sheet *sheet);
+GV_API gv_error gv_convert(const char *number, char *out, size_t size);   /* new <-> old */
+/* The sheet of a smaller scale (larger denominator) that holds this one. */
+GV_API gv_error gv_parent(const char *number, int32_t denominator, uint32_t flags, char *out, size_t size);
+/* The eight neighbours: nw n ne w e sw s se, each at out + i * stride, "" where none. */
+GV_API gv_error gv_neighbours(const char *number, uint32_t flags, char *out, size_t stride);
+
+/* Lists: the sheets of a rectangle, of a sheet, or covering an area, read one at a time. */
+typedef struct gv_list gv_list;
+typedef struct gv_item {
+    const char *number;                    /* valid until the next gv_list_next */
+    double west, south, east, north;       /* degrees */
+    double overlap;                        /* share of the sheet inside the area, 0..1 (1 for
+                                              rectangle and sheet lists) */
+} gv_item;
+GV_API gv_list *gv_region(double west, double south, double east, double north, int32_t denominator,
+                   uint32_t flags, gv_error *error);
+GV_API gv_list *gv_contained(const char *number, int32_t denominator, uint32_t flags, gv_error *error);
+/* The sheets covering a polygon or multipolygon (holes respected), given as WKB, or as WKT with
+   GV_WKT; lon/lat degrees, edges straight in lon/lat. Default: sheets whose interior meets the
+   area's interior (touching an edge or a corner is not enough); GV_COVER_WITHIN: the sheet lies
+   wholly in the area (boundary included); GV_COVER_CENTRE: its centre does. min_overlap (0..1)
+   further drops sheets with less of their area inside. */
+GV_API gv_list *gv_cover(const void *geometry, size_t size, int32_t denominator, uint32_t flags,
+                  double min_overlap, gv_error *error);
+GV_API int64_t gv_list_count(const gv_list *list);   /* known before the first item */
+GV_API int gv_list_next(gv_list *list, gv_item *item);  /* 1 while items remain, then 0 */
+GV_API void gv_list_free(gv_list *list);
+
+/* Geodesy: the ellipsoids of the window's list, and Gauss-Krüger. */
+typedef struct gv_ellipsoid { double a; double f; } gv_ellipsoid;   /* metres; flattening */
+/* "CGCS2000", "Beijing1954", "Xian1980", "WGS84", or any name or position of the window's list. */
+GV_API gv_error gv_ellipsoid_find(const char *name, gv_ellipsoid *e);
+GV_API gv_error gv_gk_forward(const gv_ellipsoid *e, double central_meridian, double lon, double lat,
+                       double *x, double *y, double *convergence);   /* metres; degrees */
+GV_API gv_error gv_gk_inverse(const gv_ellipsoid *e, double central_meridian, double x, double y,
+                       double *lon, double *lat, double *convergence);
+/* x is northing, y easting with 500 km added (the sheets' convention); no zone prefix. */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* GRIDVANE_H */

@@ -1,0 +1,605 @@
+// The C interface (include/gridvane.h) over the library: each function checks its arguments,
+// calls what the command line calls for the same question, and turns the answer into plain C.
+// Nothing crosses the interface but return values and out-parameters: every exception is caught
+// here, and the message of a failure is kept per thread for gv_last_message().
+#include "gridvane.h"
+
+#include "geodesy/ellipsoid.h"
+#include "geodesy/gauss_krueger.h"
+#include "geodesy/gis_angles.h"
+#include "geometry/cover.h"
+#include "numbering/convert.h"
+#include "numbering/locate.h"
+#include "numbering/scale_table.h"
+#include "numbering/sheet_reader.h"
+#include "tasks/neighbours.h"
+#include "tasks/sheet_lists.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#ifndef GRIDVANE_VERSION
+#error "GRIDVANE_VERSION must name the project's version"
+#endif
+
+using namespace gridvane;
+
+namespace {
+
+thread_local std::string t_message;
+
+gv_error failed(gv_error e, std::string message) {
+    t_message = std::move(message);
+    return e;
+}
+
+gv_error succeeded() {
+    t_message.clear();
+    return GV_OK;
+}
+
+// Runs a body that returns gv_error; nothing thrown gets out.
+template <class Body> gv_error guarded(Body body) noexcept {
+    try {
+        return body();
+    } catch (const std::bad_alloc &) {
+        return failed(GV_E_MEMORY, "内存不足");
+    } catch (...) {
+        return failed(GV_E_MEMORY, "内部错误");
+    }
+}
+
+constexpr const char *kScaleChoices =
+    "比例尺分母必须是 1000000 500000 250000 100000 50000 25000 10000 5000 2000 1000 500 之一";
+
+std::optional<int> scaleOf(int32_t denominator) {
+    return ScaleTable::indexOfAnyDenominator(denominator);
+}
+
+bool onlyFlags(uint32_t flags, uint32_t allowed) {
+    return (flags & ~allowed) == 0;
+}
+
+// Copies text into a caller's buffer of `size` bytes, NUL included.
+gv_error copyOut(std::string_view text, char *out, size_t size) {
+    if (!out)
+        return failed(GV_E_ARGUMENT, "输出缓冲区为空");
+    if (text.size() + 1 > size)
+        return failed(GV_E_BUFFER, "输出缓冲区太小");
+    std::memcpy(out, text.data(), text.size());
+    out[text.size()] = '\0';
+    return GV_OK;
+}
+
+// A point in degrees as seconds, or the message for one that is not finite or not on the globe.
+std::optional<Message> pointInSeconds(double lon, double lat, double &L, double &B) {
+    if (!std::isfinite(lon) || !std::isfinite(lat))
+        return Message{"坐标不是有限的数", "", MessageIcon::Critical, MessageButtons::Ok};
+    L = lon * 3600.0;
+    B = lat * 3600.0;
+    return positionMessage(L, B);
+}
+
+// The new number of the sheet holding the point at scale k, or the failure.
+gv_error locateOne(double lon, double lat, int k, bool window, std::string &number) {
+    double L = 0, B = 0;
+    if (auto m = pointInSeconds(lon, lat, L, B))
+        return failed(GV_E_ANGLE, m->text);
+    char buffer[ScaleTable::kLongestNumber];
+    const size_t n = locateInto(L, B, k, buffer, window ? EdgeRule::Window : EdgeRule::Exact);
+    if (n == 0)
+        return failed(GV_E_ANGLE, "点在图幅网格之外");
+    number.assign(buffer, n);
+    return GV_OK;
+}
+
+// The old number of a sheet given by its new number, or the failure.
+gv_error oldOf(const std::string &newNumber, int k, std::string &old) {
+    if (ScaleTable::isLarge(k))
+        return failed(GV_E_NO_OLD, noOldNumberMessage().text);
+    std::string th = newNumber;
+    if (auto m = ConvertTH(th, old))
+        return failed(GV_E_SHEET, m->text);
+    return GV_OK;
+}
+
+struct ReadSheet {
+    std::string newNumber, oldNumber;
+    int k = 0;
+    double L0 = 0, B0 = 0; // south-west corner, seconds
+};
+
+// Any form of a sheet number the window or the command line reads, of the eleven scales.
+gv_error readSheet(const char *text, ReadSheet &out) {
+    if (!text)
+        return failed(GV_E_ARGUMENT, "图号为空指针");
+    std::string th = text;
+    if (auto m = readAnySheet(th, out.newNumber, out.oldNumber))
+        return failed(GV_E_SHEET, m->text);
+    // The old number as the numbering writes it, whatever form was read.
+    out.oldNumber.clear();
+    if (!isLargeScaleNumber(out.newNumber)) {
+        std::string n = out.newNumber;
+        if (auto m = ConvertTH(n, out.oldNumber))
+            return failed(GV_E_SHEET, m->text);
+    }
+    auto k = ScaleTable::indexOfAnyLetter(out.newNumber.size() > 3 ? out.newNumber[3] : '?');
+    std::string place = out.newNumber;
+    if (!k || !placeSheet(place, out.L0, out.B0))
+        return failed(GV_E_SHEET, "图号无法定位：" + std::string(text));
+    out.k = *k;
+    return GV_OK;
+}
+
+} // namespace
+
+// ---- lists ----
+
+struct gv_list {
+    virtual ~gv_list() = default;
+    virtual int64_t count() const = 0;
+    // Fills the item; false at the end.
+    virtual bool next(gv_item &item) = 0;
+};
+
+namespace {
+
+// The sheets of a walk (a rectangle or a sheet), formed one at a time from the walk's grid.
+class GridList : public gv_list {
+public:
+    GridList(const SheetWalk &walk, bool old) : m_grid(walk), m_k(walk.k), m_old(old) {}
+    int64_t count() const override { return m_grid.count(); }
+    bool next(gv_item &item) override {
+        if (m_next >= m_grid.count())
+            return false;
+        const long long width = static_cast<long long>(m_grid.columns().size());
+        const SheetGrid::Row &r = m_grid.rows()[static_cast<size_t>(m_next / width)];
+        const SheetGrid::Column &c = m_grid.columns()[static_cast<size_t>(m_next % width)];
+        ++m_next;
+        char buffer[ScaleTable::kLongestNumber];
+        m_number.assign(m_grid.newNumber(r, c, buffer));
+        if (m_old) {
+            std::string th = m_number;
+            ConvertTH(th, m_number);
+        }
+        item.number = m_number.c_str();
+        item.west = c.L / 3600.0;
+        item.south = r.B / 3600.0;
+        item.east = (c.L + ScaleTable::lonSpan(m_k)) / 3600.0;
+        item.north = (r.B + ScaleTable::latSpan(m_k)) / 3600.0;
+        item.overlap = 1.0;
+        return true;
+    }
+
+private:
+    SheetGrid m_grid;
+    int m_k;
+    bool m_old;
+    long long m_next = 0;
+    std::string m_number;
+};
+
+// The sheets covering an area, as the cover found them.
+class CoverList : public gv_list {
+public:
+    CoverList(geometry::Cover cover, int k, bool old)
+        : m_cover(std::move(cover)), m_k(k), m_old(old) {}
+    int64_t count() const override { return m_cover.count(); }
+    bool next(gv_item &item) override {
+        geometry::CoverSheet s;
+        if (!m_cover.next(s))
+            return false;
+        char buffer[ScaleTable::kLongestNumber];
+        const size_t n = locateCornerInto(s.westSeconds, s.southSeconds, m_k, buffer);
+        m_number = n ? std::string(buffer, n) : std::string("-1");
+        if (m_old) {
+            std::string th = m_number;
+            ConvertTH(th, m_number);
+        }
+        item.number = m_number.c_str();
+        item.west = s.west;
+        item.south = s.south;
+        item.east = s.east;
+        item.north = s.north;
+        item.overlap = s.overlap;
+        return true;
+    }
+
+private:
+    geometry::Cover m_cover;
+    int m_k;
+    bool m_old;
+    std::string m_number;
+};
+
+template <class Make> gv_list *makeList(gv_error *error, Make make) noexcept {
+    gv_list *list = nullptr;
+    const gv_error e = guarded([&] { return make(list); });
+    if (e != GV_OK) {
+        delete list;
+        list = nullptr;
+    }
+    if (error)
+        *error = e;
+    return list;
+}
+
+} // namespace
+
+extern "C" {
+
+const char *gv_version(void) {
+    return GRIDVANE_VERSION;
+}
+
+const char *gv_last_message(void) {
+    return t_message.c_str();
+}
+
+const char *gv_error_name(gv_error e) {
+    switch (e) {
+    case GV_OK:
+        return "GV_OK";
+    case GV_E_ANGLE:
+        return "GV_E_ANGLE";
+    case GV_E_SCALE:
+        return "GV_E_SCALE";
+    case GV_E_SHEET:
+        return "GV_E_SHEET";
+    case GV_E_NO_OLD:
+        return "GV_E_NO_OLD";
+    case GV_E_BUFFER:
+        return "GV_E_BUFFER";
+    case GV_E_ARGUMENT:
+        return "GV_E_ARGUMENT";
+    case GV_E_GEOMETRY:
+        return "GV_E_GEOMETRY";
+    case GV_E_MEMORY:
+        return "GV_E_MEMORY";
+    }
+    return "GV_E_UNKNOWN";
+}
+
+gv_error gv_locate(double lon, double lat, int32_t denominator, uint32_t flags, char *number,
+                   size_t size) {
+    return guarded([&] {
+        if (!onlyFlags(flags, GV_OLD | GV_WINDOW_RULE) || !number)
+            return failed(GV_E_ARGUMENT, "参数错误");
+        const auto k = scaleOf(denominator);
+        if (!k)
+            return failed(GV_E_SCALE, kScaleChoices);
+        std::string n;
+        if (gv_error e = locateOne(lon, lat, *k, flags & GV_WINDOW_RULE, n))
+            return e;
+        if (flags & GV_OLD) {
+            std::string old;
+            if (gv_error e = oldOf(n, *k, old))
+                return e;
+            n = old;
+        }
+        if (gv_error e = copyOut(n, number, size))
+            return e;
+        return succeeded();
+    });
+}
+
+gv_error gv_locate_many(size_t n, const double *lon, const double *lat, int32_t denominator,
+                        uint32_t flags, char *numbers, size_t stride, gv_error *errors) {
+    return guarded([&] {
+        if (!onlyFlags(flags, GV_OLD | GV_WINDOW_RULE) || (n > 0 && (!lon || !lat || !numbers)))
+            return failed(GV_E_ARGUMENT, "参数错误");
+        const auto k = scaleOf(denominator);
+        if (!k)
+            return failed(GV_E_SCALE, kScaleChoices);
+        const size_t needed = (flags & GV_OLD) ? 1 : static_cast<size_t>(
+                                                         ScaleTable::numberLength(*k) + 1);
+        if (stride < needed)
+            return failed(GV_E_BUFFER, "输出缓冲区太小");
+        const EdgeRule rule = (flags & GV_WINDOW_RULE) ? EdgeRule::Window : EdgeRule::Exact;
+        gv_error first = GV_OK;
+        std::string firstMessage, old, th;
+        for (size_t i = 0; i < n; ++i) {
+            char *out = numbers + i * stride;
+            gv_error e = GV_OK;
+            std::string message;
+            double L = 0, B = 0;
+            size_t length = 0;
+            if (auto m = pointInSeconds(lon[i], lat[i], L, B)) {
+                e = GV_E_ANGLE;
+                message = m->text;
+            } else if ((length = locateInto(L, B, *k, out, rule)) == 0) {
+                e = GV_E_ANGLE;
+                message = "点在图幅网格之外";
+            }
+            if (e == GV_OK && (flags & GV_OLD)) {
+                th.assign(out, length);
+                if (ScaleTable::isLarge(*k)) {
+                    e = GV_E_NO_OLD;
+                    message = noOldNumberMessage().text;
+                } else if (auto m = ConvertTH(th, old)) {
+                    e = GV_E_SHEET;
+                    message = m->text;
+                } else if (old.size() + 1 > stride) {
+                    e = GV_E_BUFFER;
+                    message = "输出缓冲区太小";
+                } else {
+                    std::memcpy(out, old.data(), old.size());
+                    length = old.size();
+                }
+            }
+            if (e == GV_OK)
+                out[length] = '\0';
+            else if (stride > 0)
+                out[0] = '\0';
+            if (errors)
+                errors[i] = e;
+            if (e != GV_OK && first == GV_OK) {
+                first = e;
+                firstMessage = message;
+            }
+        }
+        if (first != GV_OK)
+            return failed(first, firstMessage);
+        return succeeded();
+    });
+}
+
+gv_error gv_sheet_read(const char *text, gv_sheet *sheet) {
+    return guarded([&] {
+        if (!sheet)
+            return failed(GV_E_ARGUMENT, "参数错误");
+        ReadSheet s;
+        if (gv_error e = readSheet(text, s))
+            return e;
+        gv_sheet out{};
+        std::memcpy(out.number, s.newNumber.c_str(), s.newNumber.size() + 1);
+        if (s.oldNumber.size() + 1 > sizeof out.old_number)
+            return failed(GV_E_SHEET, "旧图号太长");
+        std::memcpy(out.old_number, s.oldNumber.c_str(), s.oldNumber.size() + 1);
+        out.denominator = ScaleTable::denominator(s.k);
+        out.west = s.L0 / 3600.0;
+        out.south = s.B0 / 3600.0;
+        out.east = (s.L0 + ScaleTable::lonSpan(s.k)) / 3600.0;
+        out.north = (s.B0 + ScaleTable::latSpan(s.k)) / 3600.0;
+        *sheet = out;
+        return succeeded();
+    });
+}
+
+gv_error gv_convert(const char *number, char *out, size_t size) {
+    return guarded([&] {
+        if (!number || !out)
+            return failed(GV_E_ARGUMENT, "参数错误");
+        if (isLargeScaleNumber(number)) {
+            std::string th = number;
+            SheetFields fields;
+            if (auto m = readLargeScaleNumber(th, fields))
+                return failed(GV_E_SHEET, m->text);
+            return failed(GV_E_NO_OLD, noOldNumberMessage().text);
+        }
+        std::string th = number, result;
+        if (auto m = ConvertTH(th, result))
+            return failed(GV_E_SHEET, m->text);
+        if (gv_error e = copyOut(result, out, size))
+            return e;
+        return succeeded();
+    });
+}
+
+gv_error gv_parent(const char *number, int32_t denominator, uint32_t flags, char *out,
+                   size_t size) {
+    return guarded([&] {
+        if (!onlyFlags(flags, GV_OLD) || !out)
+            return failed(GV_E_ARGUMENT, "参数错误");
+        ReadSheet s;
+        if (gv_error e = readSheet(number, s))
+            return e;
+        const auto k = scaleOf(denominator);
+        if (!k)
+            return failed(GV_E_SCALE, kScaleChoices);
+        if (*k > s.k)
+            return failed(GV_E_SCALE, "上级图幅的比例尺不能大于本图幅的比例尺");
+        // The sheets nest: the one holding the sheet's centre holds the whole sheet.
+        const double cL = s.L0 + ScaleTable::lonSpan(s.k) / 2,
+                     cB = s.B0 + ScaleTable::latSpan(s.k) / 2;
+        char buffer[ScaleTable::kLongestNumber];
+        const size_t n = locateInto(cL, cB, *k, buffer, EdgeRule::Exact);
+        if (n == 0)
+            return failed(GV_E_SHEET, "图号无法定位：" + std::string(number));
+        std::string result(buffer, n);
+        if (flags & GV_OLD) {
+            std::string old;
+            if (gv_error e = oldOf(result, *k, old))
+                return e;
+            result = old;
+        }
+        if (gv_error e = copyOut(result, out, size))
+            return e;
+        return succeeded();
+    });
+}
+
+gv_error gv_neighbours(const char *number, uint32_t flags, char *out, size_t stride) {
+    return guarded([&] {
+        if (!onlyFlags(flags, GV_OLD) || !number || !out)
+            return failed(GV_E_ARGUMENT, "参数错误");
+        if ((flags & GV_OLD) && isLargeScaleNumber(number))
+            return failed(GV_E_NO_OLD, noOldNumberMessage().text);
+        if (stride < ((flags & GV_OLD) ? GV_OLD_NUMBER_SIZE : GV_NUMBER_SIZE))
+            return failed(GV_E_BUFFER, "输出缓冲区太小");
+        Neighbours nb;
+        if (auto m = neighbourCells(number, !(flags & GV_OLD), nb, true))
+            return failed(GV_E_SHEET, m->text);
+        // nw n ne w e sw s se; "" where there is no sheet.
+        const NeighbourCell order[8] = {NW, N, NE, W, E, SW, S, SE};
+        for (int i = 0; i < 8; ++i) {
+            const std::string &cell = nb.cells[static_cast<size_t>(order[i])];
+            if (gv_error e = copyOut(cell == "-1" ? std::string() : cell,
+                                     out + static_cast<size_t>(i) * stride, stride))
+                return e;
+        }
+        return succeeded();
+    });
+}
+
+gv_list *gv_region(double west, double south, double east, double north, int32_t denominator,
+                   uint32_t flags, gv_error *error) {
+    return makeList(error, [&](gv_list *&list) {
+        if (!onlyFlags(flags, GV_OLD))
+            return failed(GV_E_ARGUMENT, "参数错误");
+        const auto k = scaleOf(denominator);
+        if (!k)
+            return failed(GV_E_SCALE, kScaleChoices);
+        if ((flags & GV_OLD) && ScaleTable::isLarge(*k))
+            return failed(GV_E_NO_OLD, noOldNumberMessage().text);
+        for (double v : {west, south, east, north})
+            if (!std::isfinite(v))
+                return failed(GV_E_ANGLE, "坐标不是有限的数");
+        const double ldL = west * 3600.0, ldB = south * 3600.0, ruL = east * 3600.0,
+                     ruB = north * 3600.0;
+        if (auto m = checkRegion(ldL, ldB, ruL, ruB))
+            return failed(GV_E_ANGLE, m->text);
+        list = new GridList(regionWalk(ldL, ldB, ruL, ruB, *k), flags & GV_OLD);
+        return succeeded();
+    });
+}
+
+gv_list *gv_contained(const char *number, int32_t denominator, uint32_t flags, gv_error *error) {
+    return makeList(error, [&](gv_list *&list) {
+        if (!onlyFlags(flags, GV_OLD))
+            return failed(GV_E_ARGUMENT, "参数错误");
+        ReadSheet s;
+        if (gv_error e = readSheet(number, s))
+            return e;
+        const auto k = scaleOf(denominator);
+        if (!k)
+            return failed(GV_E_SCALE, kScaleChoices);
+        if ((flags & GV_OLD) && ScaleTable::isLarge(*k))
+            return failed(GV_E_NO_OLD, noOldNumberMessage().text);
+        auto walk = containedWalk(s.newNumber, *k);
+        if (!walk)
+            return failed(GV_E_SHEET, "图号无法定位：" + std::string(number));
+        list = new GridList(*walk, flags & GV_OLD);
+        return succeeded();
+    });
+}
+
+gv_list *gv_cover(const void *geometry, size_t size, int32_t denominator, uint32_t flags,
+                  double min_overlap, gv_error *error) {
+    return makeList(error, [&](gv_list *&list) {
+        if (!onlyFlags(flags, GV_OLD | GV_WKT | GV_COVER_WITHIN | GV_COVER_CENTRE) ||
+            ((flags & GV_COVER_WITHIN) && (flags & GV_COVER_CENTRE)) || (!geometry && size > 0) ||
+            !(min_overlap >= 0.0 && min_overlap <= 1.0))
+            return failed(GV_E_ARGUMENT, "参数错误");
+        const auto k = scaleOf(denominator);
+        if (!k)
+            return failed(GV_E_SCALE, kScaleChoices);
+        if ((flags & GV_OLD) && ScaleTable::isLarge(*k))
+            return failed(GV_E_NO_OLD, noOldNumberMessage().text);
+        geometry::Area area;
+        const std::string_view bytes(static_cast<const char *>(geometry), geometry ? size : 0);
+        std::string why = (flags & GV_WKT) ? geometry::readWkt(bytes, area)
+                                           : geometry::readWkb(bytes, area);
+        if (why.empty())
+            why = geometry::checkArea(area);
+        // The sheets exist from the equator to 88 degrees north, from 0 to 180 degrees east.
+        if (why.empty() && !area.empty() &&
+            (area.minX < 0 || area.minY < 0 || area.maxX > 180 || area.maxY > 88))
+            why = "区域超出图幅网格（经度 0° 到 180°，纬度 0° 到 88°）";
+        if (!why.empty())
+            return failed(GV_E_GEOMETRY, why);
+        geometry::CoverMode mode = (flags & GV_COVER_WITHIN)   ? geometry::CoverMode::Within
+                                   : (flags & GV_COVER_CENTRE) ? geometry::CoverMode::Centre
+                                                               : geometry::CoverMode::Meets;
+        geometry::Cover cover(area, ScaleTable::lonSpan(*k) / 3600.0,
+                              ScaleTable::latSpan(*k) / 3600.0, mode, min_overlap);
+        list = new CoverList(std::move(cover), *k, flags & GV_OLD);
+        return succeeded();
+    });
+}
+
+int64_t gv_list_count(const gv_list *list) {
+    return list ? list->count() : 0;
+}
+
+int gv_list_next(gv_list *list, gv_item *item) {
+    if (!list || !item)
+        return 0;
+    try {
+        return list->next(*item) ? 1 : 0;
+    } catch (...) {
+        failed(GV_E_MEMORY, "内存不足");
+        return 0;
+    }
+}
+
+void gv_list_free(gv_list *list) {
+    delete list;
+}
+
+gv_error gv_ellipsoid_find(const char *name, gv_ellipsoid *e) {
+    return guarded([&] {
+        if (!name || !e)
+            return failed(GV_E_ARGUMENT, "参数错误");
+        std::optional<int> at = EllipsoidTable::findByGisName(name);
+        if (!at)
+            at = EllipsoidTable::find(name);
+        if (!at || *at == EllipsoidTable::kUserDefined)
+            return failed(GV_E_ARGUMENT, "没有这个椭球：" + std::string(name));
+        const EllipsoidEntry &entry = EllipsoidTable::at(*at);
+        e->a = entry.a;
+        e->f = entry.flattening();
+        return succeeded();
+    });
+}
+
+gv_error gv_gk_forward(const gv_ellipsoid *e, double central_meridian, double lon, double lat,
+                       double *x, double *y, double *convergence) {
+    return guarded([&] {
+        if (!e || !x || !y || !std::isfinite(e->a) || !(e->a > 0) || !std::isfinite(e->f) ||
+            !(e->f >= 0) || !(e->f < 1))
+            return failed(GV_E_ARGUMENT, "参数错误");
+        double L = 0, B = 0;
+        if (auto m = pointInSeconds(lon, lat, L, B))
+            return failed(GV_E_ANGLE, m->text);
+        if (!std::isfinite(central_meridian) || !(std::fabs(central_meridian) <= 180.0))
+            return failed(GV_E_ANGLE, "中央子午线错误");
+        double rx = NAN, ry = NAN, gamma = NAN;
+        GaussKruegerProjection(e->a, e->f).forward(L, B, central_meridian * 3600.0, rx, ry, gamma);
+        if (!std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(gamma))
+            return failed(GV_E_ANGLE, "无法投影这个点");
+        *x = rx;
+        *y = ry;
+        if (convergence)
+            *convergence = gamma / 3600.0;
+        return succeeded();
+    });
+}
+
+gv_error gv_gk_inverse(const gv_ellipsoid *e, double central_meridian, double x, double y,
+                       double *lon, double *lat, double *convergence) {
+    return guarded([&] {
+        if (!e || !lon || !lat || !std::isfinite(e->a) || !(e->a > 0) || !std::isfinite(e->f) ||
+            !(e->f >= 0) || !(e->f < 1))
+            return failed(GV_E_ARGUMENT, "参数错误");
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(central_meridian) ||
+            !(std::fabs(central_meridian) <= 180.0))
+            return failed(GV_E_ANGLE, "坐标不是有限的数");
+        double L = NAN, B = NAN, gamma = NAN;
+        GaussKruegerProjection(e->a, e->f).inverse(x, y, central_meridian * 3600.0, L, B, gamma);
+        if (!std::isfinite(L) || !std::isfinite(B) || !std::isfinite(gamma))
+            return failed(GV_E_ANGLE, "无法反算这个点");
+        *lon = L / 3600.0;
+        *lat = B / 3600.0;
+        if (convergence)
+            *convergence = gamma / 3600.0;
+        return succeeded();
+    });
+}
+
+} // extern "C"

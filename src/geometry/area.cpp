@@ -1,0 +1,422 @@
+#include "geometry/area.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+
+namespace gridvane::geometry {
+
+namespace {
+
+// ---- WKB ----
+
+class WkbReader {
+public:
+    explicit WkbReader(std::string_view bytes) : m_bytes(bytes) {}
+
+    bool byteOrder() {
+        uint8_t b;
+        if (!take(&b, 1) || b > 1)
+            return false;
+        m_little = b == 1;
+        return true;
+    }
+    bool u32(uint32_t &v) {
+        unsigned char b[4];
+        if (!take(b, 4))
+            return false;
+        v = m_little ? (uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
+                        uint32_t(b[3]) << 24)
+                     : (uint32_t(b[3]) | uint32_t(b[2]) << 8 | uint32_t(b[1]) << 16 |
+                        uint32_t(b[0]) << 24);
+        return true;
+    }
+    bool f64(double &v) {
+        unsigned char b[8];
+        if (!take(b, 8))
+            return false;
+        uint64_t u = 0;
+        for (int i = 0; i < 8; ++i)
+            u |= uint64_t(b[m_little ? i : 7 - i]) << (8 * i);
+        std::memcpy(&v, &u, 8);
+        return true;
+    }
+    size_t left() const { return m_bytes.size() - m_at; }
+    bool little() const { return m_little; }
+
+private:
+    bool take(void *out, size_t n) {
+        if (left() < n)
+            return false;
+        std::memcpy(out, m_bytes.data() + m_at, n);
+        m_at += n;
+        return true;
+    }
+    std::string_view m_bytes;
+    size_t m_at = 0;
+    bool m_little = true;
+};
+
+enum class Kind { Polygon = 3, MultiPolygon = 6 };
+
+// A geometry header: the type (polygon or multipolygon) and the coordinates per point.
+std::string wkbHeader(WkbReader &r, uint32_t &type, int &dimensions) {
+    if (!r.byteOrder())
+        return "WKB 的字节序标记错误";
+    uint32_t raw;
+    if (!r.u32(raw))
+        return "WKB 不完整";
+    bool z = raw & 0x80000000u, m = raw & 0x40000000u;
+    const bool srid = raw & 0x20000000u;
+    raw &= 0x0FFFFFFFu;
+    // ISO: 1000s add Z, 2000s M, 3000s both.
+    const uint32_t iso = raw / 1000;
+    if (iso > 3)
+        return "WKB 的几何类型错误";
+    z = z || iso == 1 || iso == 3;
+    m = m || iso == 2 || iso == 3;
+    type = raw % 1000;
+    dimensions = 2 + (z ? 1 : 0) + (m ? 1 : 0);
+    if (srid) {
+        uint32_t ignored;
+        if (!r.u32(ignored))
+            return "WKB 不完整";
+    }
+    return std::string();
+}
+
+std::string wkbPolygonBody(WkbReader &r, int dimensions, Polygon &p) {
+    uint32_t rings;
+    if (!r.u32(rings))
+        return "WKB 不完整";
+    if (rings > r.left() / 4)
+        return "WKB 的环数与长度不符";
+    for (uint32_t i = 0; i < rings; ++i) {
+        uint32_t points;
+        if (!r.u32(points))
+            return "WKB 不完整";
+        if (points > r.left() / (8 * static_cast<size_t>(dimensions)))
+            return "WKB 的点数与长度不符";
+        Ring ring;
+        ring.reserve(points);
+        for (uint32_t j = 0; j < points; ++j) {
+            double v[4];
+            for (int d = 0; d < dimensions; ++d)
+                if (!r.f64(v[d]))
+                    return "WKB 不完整";
+            ring.push_back(Point{v[0], v[1]});
+        }
+        p.rings.push_back(std::move(ring));
+    }
+    return std::string();
+}
+
+// ---- WKT ----
+
+class WktReader {
+public:
+    explicit WktReader(std::string_view text) : m_text(text) {}
+    void blanks() {
+        while (m_at < m_text.size() && (m_text[m_at] == ' ' || m_text[m_at] == '\t' ||
+                                        m_text[m_at] == '\r' || m_text[m_at] == '\n'))
+            ++m_at;
+    }
+    // The next word, upper-cased ("" when none).
+    std::string word() {
+        blanks();
+        std::string w;
+        while (m_at < m_text.size() && std::isalpha(static_cast<unsigned char>(m_text[m_at])))
+            w.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(m_text[m_at++]))));
+        return w;
+    }
+    bool peekWord() {
+        blanks();
+        return m_at < m_text.size() && std::isalpha(static_cast<unsigned char>(m_text[m_at]));
+    }
+    bool is(char c) {
+        blanks();
+        if (m_at < m_text.size() && m_text[m_at] == c) {
+            ++m_at;
+            return true;
+        }
+        return false;
+    }
+    bool number(double &v) {
+        blanks();
+        const char *begin = m_text.data() + m_at, *end = m_text.data() + m_text.size();
+        if (begin < end && *begin == '+')
+            ++begin;
+        auto [p, ec] = std::from_chars(begin, end, v);
+        if (ec != std::errc())
+            return false;
+        m_at = static_cast<size_t>(p - m_text.data());
+        return true;
+    }
+    bool atEnd() {
+        blanks();
+        return m_at == m_text.size();
+    }
+
+private:
+    std::string_view m_text;
+    size_t m_at = 0;
+};
+
+std::string wktRing(WktReader &r, int dimensions, Ring &ring) {
+    if (!r.is('('))
+        return "WKT 缺少“(”";
+    do {
+        double v[4];
+        for (int d = 0; d < dimensions; ++d)
+            if (!r.number(v[d]))
+                return "WKT 的坐标不是数";
+        ring.push_back(Point{v[0], v[1]});
+    } while (r.is(','));
+    if (!r.is(')'))
+        return "WKT 缺少“)”";
+    return std::string();
+}
+
+std::string wktPolygon(WktReader &r, int dimensions, Polygon &p) {
+    if (!r.is('('))
+        return "WKT 缺少“(”";
+    do {
+        Ring ring;
+        if (auto why = wktRing(r, dimensions, ring); !why.empty())
+            return why;
+        p.rings.push_back(std::move(ring));
+    } while (r.is(','));
+    if (!r.is(')'))
+        return "WKT 缺少“)”";
+    return std::string();
+}
+
+// Whether segments ab and cd share a point.
+int orientation(Point a, Point b, Point c) {
+    const double v = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    return (v > 0) - (v < 0);
+}
+bool onSegment(Point a, Point b, Point p) {
+    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
+           p.y <= std::max(a.y, b.y);
+}
+bool segmentsMeet(Point a, Point b, Point c, Point d) {
+    const int o1 = orientation(a, b, c), o2 = orientation(a, b, d), o3 = orientation(c, d, a),
+              o4 = orientation(c, d, b);
+    if (o1 != o2 && o3 != o4)
+        return true;
+    return (o1 == 0 && onSegment(a, b, c)) || (o2 == 0 && onSegment(a, b, d)) ||
+           (o3 == 0 && onSegment(c, d, a)) || (o4 == 0 && onSegment(c, d, b));
+}
+
+struct Edge {
+    size_t ring, index; // the edge from point index to index + 1 of the ring
+    Point a, b;
+};
+
+// Whether two edges of one polygon are allowed to meet: neighbours in a ring share a point.
+bool neighbours(const Edge &e, const Edge &f, const std::vector<size_t> &ringEdges) {
+    if (e.ring != f.ring)
+        return false;
+    const size_t n = ringEdges[e.ring];
+    const size_t d = e.index > f.index ? e.index - f.index : f.index - e.index;
+    return d == 1 || d == n - 1;
+}
+
+// Any two edges of the polygon that cross or touch (other than neighbours at their shared
+// point): edges are sorted into a grid of buckets over the box, and only edges of one bucket
+// are compared.
+bool crossesItself(const Polygon &p) {
+    std::vector<Edge> edges;
+    std::vector<size_t> ringEdges;
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (size_t r = 0; r < p.rings.size(); ++r) {
+        const Ring &ring = p.rings[r];
+        ringEdges.push_back(ring.size() - 1);
+        for (size_t i = 0; i + 1 < ring.size(); ++i) {
+            edges.push_back(Edge{r, i, ring[i], ring[i + 1]});
+            minX = std::min(minX, ring[i].x);
+            maxX = std::max(maxX, ring[i].x);
+            minY = std::min(minY, ring[i].y);
+            maxY = std::max(maxY, ring[i].y);
+        }
+    }
+    const size_t side = std::max<size_t>(1, static_cast<size_t>(std::sqrt(edges.size() / 2.0)));
+    const double w = (maxX - minX) / side, h = (maxY - minY) / side;
+    auto cellX = [&](double x) {
+        return w > 0 ? std::min(side - 1, static_cast<size_t>((x - minX) / w)) : size_t(0);
+    };
+    auto cellY = [&](double y) {
+        return h > 0 ? std::min(side - 1, static_cast<size_t>((y - minY) / h)) : size_t(0);
+    };
+    std::vector<std::vector<size_t>> buckets(side * side);
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const Edge &e = edges[i];
+        for (size_t cx = cellX(std::min(e.a.x, e.b.x)); cx <= cellX(std::max(e.a.x, e.b.x)); ++cx)
+            for (size_t cy = cellY(std::min(e.a.y, e.b.y)); cy <= cellY(std::max(e.a.y, e.b.y));
+                 ++cy)
+                buckets[cy * side + cx].push_back(i);
+    }
+    for (const auto &bucket : buckets)
+        for (size_t i = 0; i < bucket.size(); ++i)
+            for (size_t j = i + 1; j < bucket.size(); ++j) {
+                const Edge &e = edges[bucket[i]], &f = edges[bucket[j]];
+                if (neighbours(e, f, ringEdges)) {
+                    // Neighbours share one point; they must not run back along each other.
+                    const bool eFirst = f.index == (e.index + 1) % ringEdges[e.ring];
+                    const Point shared = eFirst ? e.b : e.a;
+                    const Point ownE = eFirst ? e.a : e.b, ownF = eFirst ? f.b : f.a;
+                    if (orientation(ownE, shared, ownF) == 0 &&
+                        (onSegment(shared, ownE, ownF) || onSegment(shared, ownF, ownE)))
+                        return true;
+                    continue;
+                }
+                if (segmentsMeet(e.a, e.b, f.a, f.b))
+                    return true;
+            }
+    return false;
+}
+
+} // namespace
+
+double twiceSignedArea(const Ring &ring) {
+    double s = 0;
+    if (ring.empty())
+        return 0;
+    const Point o = ring.front(); // about the first point, for precision
+    for (size_t i = 0; i + 1 < ring.size(); ++i)
+        s += (ring[i].x - o.x) * (ring[i + 1].y - o.y) - (ring[i + 1].x - o.x) * (ring[i].y - o.y);
+    return s;
+}
+
+std::string readWkb(std::string_view bytes, Area &area) {
+    area = Area{};
+    WkbReader r(bytes);
+    uint32_t type;
+    int dimensions;
+    if (auto why = wkbHeader(r, type, dimensions); !why.empty())
+        return why;
+    if (type == uint32_t(Kind::Polygon)) {
+        Polygon p;
+        if (auto why = wkbPolygonBody(r, dimensions, p); !why.empty())
+            return why;
+        if (!p.rings.empty())
+            area.polygons.push_back(std::move(p));
+    } else if (type == uint32_t(Kind::MultiPolygon)) {
+        uint32_t n;
+        if (!r.u32(n))
+            return "WKB 不完整";
+        if (n > r.left() / 9)
+            return "WKB 的多边形数与长度不符";
+        for (uint32_t i = 0; i < n; ++i) {
+            uint32_t inner;
+            int innerDimensions;
+            if (auto why = wkbHeader(r, inner, innerDimensions); !why.empty())
+                return why;
+            if (inner != uint32_t(Kind::Polygon))
+                return "MULTIPOLYGON 里只能是 POLYGON";
+            Polygon p;
+            if (auto why = wkbPolygonBody(r, innerDimensions, p); !why.empty())
+                return why;
+            if (!p.rings.empty())
+                area.polygons.push_back(std::move(p));
+        }
+    } else {
+        return "只能是 POLYGON 或 MULTIPOLYGON";
+    }
+    if (r.left() != 0)
+        return "WKB 末尾有多余的字节";
+    return std::string();
+}
+
+std::string readWkt(std::string_view text, Area &area) {
+    area = Area{};
+    WktReader r(text);
+    const std::string kind = r.word();
+    if (kind != "POLYGON" && kind != "MULTIPOLYGON")
+        return "只能是 POLYGON 或 MULTIPOLYGON";
+    int dimensions = 2;
+    if (r.peekWord()) {
+        const std::string w = r.word();
+        if (w == "EMPTY")
+            return r.atEnd() ? std::string() : "WKT 末尾有多余的文字";
+        if (w == "Z" || w == "M")
+            dimensions = 3;
+        else if (w == "ZM")
+            dimensions = 4;
+        else
+            return "WKT 的维数标记错误";
+        if (r.peekWord()) {
+            if (r.word() != "EMPTY")
+                return "WKT 的维数标记错误";
+            return r.atEnd() ? std::string() : "WKT 末尾有多余的文字";
+        }
+    }
+    if (kind == "POLYGON") {
+        Polygon p;
+        if (auto why = wktPolygon(r, dimensions, p); !why.empty())
+            return why;
+        area.polygons.push_back(std::move(p));
+    } else {
+        if (!r.is('('))
+            return "WKT 缺少“(”";
+        do {
+            Polygon p;
+            if (auto why = wktPolygon(r, dimensions, p); !why.empty())
+                return why;
+            area.polygons.push_back(std::move(p));
+        } while (r.is(','));
+        if (!r.is(')'))
+            return "WKT 缺少“)”";
+    }
+    if (!r.atEnd())
+        return "WKT 末尾有多余的文字";
+    return std::string();
+}
+
+std::string checkArea(Area &area) {
+    area.minX = area.minY = INFINITY;
+    area.maxX = area.maxY = -INFINITY;
+    for (Polygon &p : area.polygons) {
+        if (p.rings.empty())
+            return "多边形没有环";
+        for (size_t r = 0; r < p.rings.size(); ++r) {
+            Ring &ring = p.rings[r];
+            // A point repeated at once adds no edge.
+            ring.erase(std::unique(ring.begin(), ring.end(),
+                                   [](const Point &a, const Point &b) {
+                                       return a.x == b.x && a.y == b.y;
+                                   }),
+                       ring.end());
+            if (ring.size() < 4)
+                return "环至少要有四个点";
+            for (const Point &pt : ring) {
+                if (!std::isfinite(pt.x) || !std::isfinite(pt.y))
+                    return "坐标不是有限的数";
+                area.minX = std::min(area.minX, pt.x);
+                area.maxX = std::max(area.maxX, pt.x);
+                area.minY = std::min(area.minY, pt.y);
+                area.maxY = std::max(area.maxY, pt.y);
+            }
+            if (ring.front().x != ring.back().x || ring.front().y != ring.back().y)
+                return "环没有闭合（最后一点应与第一点相同）";
+        }
+        if (crossesItself(p))
+            return "多边形的边相交（自相交的环，或环与环相交）";
+        for (size_t r = 0; r < p.rings.size(); ++r) {
+            Ring &ring = p.rings[r];
+            const double a = twiceSignedArea(ring);
+            if (a == 0)
+                return "环围成的面积为零";
+            // Outer rings counter-clockwise, holes clockwise.
+            if ((r == 0) != (a > 0))
+                std::reverse(ring.begin(), ring.end());
+        }
+    }
+    return std::string();
+}
+
+} // namespace gridvane::geometry

@@ -1,0 +1,235 @@
+#include "geometry/cover.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gridvane::geometry {
+
+namespace {
+
+// Sutherland-Hodgman against one axis-parallel half-plane: keeps the side where the coordinate
+// (x for vertical lines, y for horizontal ones) is >= value (keepAbove) or <= value. The ring is
+// open (no repeated last point). For a convex clip region the clipped ring's signed area is the
+// signed area of the ring's part inside, degenerate edges along the line included.
+void clipHalfPlane(const std::vector<Point> &in, std::vector<Point> &out, bool vertical,
+                   double value, bool keepAbove) {
+    out.clear();
+    const size_t n = in.size();
+    if (n == 0)
+        return;
+    auto coord = [vertical](const Point &p) { return vertical ? p.x : p.y; };
+    auto inside = [&](const Point &p) { return keepAbove ? coord(p) >= value : coord(p) <= value; };
+    auto cut = [&](const Point &a, const Point &b) {
+        const double t = (value - coord(a)) / (coord(b) - coord(a));
+        return vertical ? Point{value, a.y + t * (b.y - a.y)} : Point{a.x + t * (b.x - a.x), value};
+    };
+    Point prev = in[n - 1];
+    bool prevIn = inside(prev);
+    for (size_t i = 0; i < n; ++i) {
+        const Point cur = in[i];
+        const bool curIn = inside(cur);
+        if (curIn) {
+            if (!prevIn)
+                out.push_back(cut(prev, cur));
+            out.push_back(cur);
+        } else if (prevIn) {
+            out.push_back(cut(prev, cur));
+        }
+        prev = cur;
+        prevIn = curIn;
+    }
+}
+
+// Twice the signed area of an open ring, about a given origin (for precision).
+double twiceArea(const std::vector<Point> &ring, double ox, double oy) {
+    double s = 0;
+    const size_t n = ring.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Point &a = ring[i], &b = ring[(i + 1) % n];
+        s += (a.x - ox) * (b.y - oy) - (b.x - ox) * (a.y - oy);
+    }
+    return s;
+}
+
+struct Segment {
+    Point a, b;
+};
+
+// A ring in seconds, open, with its vertical extent.
+struct SecondsRing {
+    std::vector<Point> points;
+    double minY, maxY;
+};
+
+} // namespace
+
+Cover::Cover(const Area &area, double dLon, double dLat, CoverMode mode, double minOverlap)
+    : m_dLon(dLon), m_dLat(dLat) {
+    if (area.empty())
+        return;
+    // Seconds: the grid lines lie on whole multiples of the spans, exactly.
+    const double dL = dLon * 3600.0, dB = dLat * 3600.0;
+    std::vector<SecondsRing> rings;
+    std::vector<Segment> edges;
+    for (const Polygon &p : area.polygons)
+        for (const Ring &r : p.rings) {
+            SecondsRing s{{}, INFINITY, -INFINITY};
+            for (size_t i = 0; i + 1 < r.size(); ++i) {
+                const Point pt{r[i].x * 3600.0, r[i].y * 3600.0};
+                s.points.push_back(pt);
+                s.minY = std::min(s.minY, pt.y);
+                s.maxY = std::max(s.maxY, pt.y);
+            }
+            for (size_t i = 0; i < s.points.size(); ++i)
+                edges.push_back(Segment{s.points[i], s.points[(i + 1) % s.points.size()]});
+            rings.push_back(std::move(s));
+        }
+    const double minX = area.minX * 3600.0, maxX = area.maxX * 3600.0;
+    const double minY = area.minY * 3600.0, maxY = area.maxY * 3600.0;
+    const int64_t row0 = static_cast<int64_t>(std::floor(minY / dB));
+    const int64_t row1 = std::max(row0, static_cast<int64_t>(std::ceil(maxY / dB)) - 1);
+    const int64_t col0 = static_cast<int64_t>(std::floor(minX / dL));
+    const int64_t col1 = std::max(col0, static_cast<int64_t>(std::ceil(maxX / dL)) - 1);
+    const size_t rows = static_cast<size_t>(row1 - row0 + 1);
+
+    // Each edge goes to the rows it passes through.
+    std::vector<std::vector<uint32_t>> byRow(rows);
+    auto rowOf = [&](double y) {
+        return static_cast<size_t>(
+            std::clamp<int64_t>(static_cast<int64_t>(std::floor(y / dB)) - row0, 0,
+                                static_cast<int64_t>(rows) - 1));
+    };
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const Segment &e = edges[i];
+        for (size_t r = rowOf(std::min(e.a.y, e.b.y)); r <= rowOf(std::max(e.a.y, e.b.y)); ++r)
+            byRow[r].push_back(static_cast<uint32_t>(i));
+    }
+
+    std::vector<std::pair<int64_t, int64_t>> boundary;
+    std::vector<double> crossings;
+    std::vector<std::vector<Point>> band;
+    std::vector<Point> piece, scratch;
+    auto columnOf = [&](double x) {
+        return std::clamp<int64_t>(static_cast<int64_t>(std::floor(x / dL)), col0, col1);
+    };
+    for (size_t r = 0; r < rows; ++r) {
+        const int64_t row = row0 + static_cast<int64_t>(r);
+        const double y0 = static_cast<double>(row) * dB, y1 = y0 + dB, ym = y0 + dB / 2;
+
+        // The columns the edges pass through in this row, as merged intervals.
+        boundary.clear();
+        crossings.clear();
+        for (uint32_t i : byRow[r]) {
+            const Segment &e = edges[i];
+            double xa = e.a.x, xb = e.b.x;
+            if (e.a.y != e.b.y) {
+                // The part of the edge between y0 and y1.
+                const double ta = std::clamp((y0 - e.a.y) / (e.b.y - e.a.y), 0.0, 1.0),
+                             tb = std::clamp((y1 - e.a.y) / (e.b.y - e.a.y), 0.0, 1.0);
+                xa = e.a.x + ta * (e.b.x - e.a.x);
+                xb = e.a.x + tb * (e.b.x - e.a.x);
+            } else if (e.a.y < y0 || e.a.y > y1) {
+                continue;
+            }
+            boundary.emplace_back(columnOf(std::min(xa, xb)), columnOf(std::max(xa, xb)));
+            // The crossings of the row's middle line, half-open so that a vertex counts once.
+            const double lo = std::min(e.a.y, e.b.y), hi = std::max(e.a.y, e.b.y);
+            if (lo <= ym && ym < hi)
+                crossings.push_back(e.a.x + (ym - e.a.y) * (e.b.x - e.a.x) / (e.b.y - e.a.y));
+        }
+        if (boundary.empty())
+            continue; // no edge in this row: the area lies wholly above or below it
+        std::sort(boundary.begin(), boundary.end());
+        size_t merged = 0;
+        for (size_t i = 1; i < boundary.size(); ++i) {
+            if (boundary[i].first <= boundary[merged].second + 1)
+                boundary[merged].second = std::max(boundary[merged].second, boundary[i].second);
+            else
+                boundary[++merged] = boundary[i];
+        }
+        boundary.resize(merged + 1);
+        std::sort(crossings.begin(), crossings.end());
+        // Inside where an odd number of crossings lies west of the point.
+        auto insideAt = [&](double x) {
+            const auto west = std::lower_bound(crossings.begin(), crossings.end(), x);
+            const bool onEdge = west != crossings.end() && *west == x;
+            return onEdge || ((west - crossings.begin()) % 2 == 1);
+        };
+
+        // The rings' parts in this row, clipped once.
+        band.clear();
+        for (const SecondsRing &ring : rings) {
+            if (ring.maxY < y0 || ring.minY > y1)
+                continue;
+            clipHalfPlane(ring.points, scratch, false, y0, true);
+            clipHalfPlane(scratch, piece, false, y1, false);
+            if (piece.size() >= 3)
+                band.push_back(piece);
+        }
+
+        const double sheetArea = dL * dB;
+        int64_t next = col0; // the first column not yet decided
+        auto insideRun = [&](int64_t first, int64_t last) {
+            if (first > last)
+                return;
+            if (insideAt((static_cast<double>(first) + 0.5) * dL)) {
+                m_runs.push_back(Run{row, first, last, 1.0});
+                m_count += last - first + 1;
+            }
+        };
+        for (const auto &[first, last] : boundary) {
+            insideRun(next, first - 1);
+            for (int64_t c = first; c <= last; ++c) {
+                ++m_measured;
+                const double x0 = static_cast<double>(c) * dL, x1 = x0 + dL;
+                double twice = 0;
+                for (const auto &part : band) {
+                    clipHalfPlane(part, scratch, true, x0, true);
+                    clipHalfPlane(scratch, piece, true, x1, false);
+                    if (piece.size() >= 3)
+                        twice += twiceArea(piece, x0, y0);
+                }
+                const double share = std::clamp(twice / 2 / sheetArea, 0.0, 1.0);
+                bool taken = false;
+                switch (mode) {
+                case CoverMode::Meets:
+                    taken = share > 1e-9;
+                    break;
+                case CoverMode::Within:
+                    taken = share >= 1 - 1e-9;
+                    break;
+                case CoverMode::Centre:
+                    taken = insideAt(x0 + dL / 2);
+                    break;
+                }
+                if (taken && share >= minOverlap) {
+                    m_runs.push_back(Run{row, c, c, share});
+                    ++m_count;
+                }
+            }
+            next = last + 1;
+        }
+        insideRun(next, col1);
+    }
+    if (!m_runs.empty())
+        m_column = m_runs.front().first;
+}
+
+bool Cover::next(CoverSheet &sheet) {
+    if (m_run >= m_runs.size())
+        return false;
+    const Run &run = m_runs[m_run];
+    const double dL = m_dLon * 3600.0, dB = m_dLat * 3600.0;
+    sheet.westSeconds = static_cast<double>(m_column) * dL;
+    sheet.southSeconds = static_cast<double>(run.row) * dB;
+    sheet.west = sheet.westSeconds / 3600.0;
+    sheet.south = sheet.southSeconds / 3600.0;
+    sheet.east = (sheet.westSeconds + dL) / 3600.0;
+    sheet.north = (sheet.southSeconds + dB) / 3600.0;
+    sheet.overlap = run.overlap;
+    if (++m_column > run.last && ++m_run < m_runs.size())
+        m_column = m_runs[m_run].first;
+    return true;
+}
+
+} // namespace gridvane::geometry

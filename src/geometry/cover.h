@@ -1,0 +1,55 @@
+// The sheets of one scale that cover an area. The area is walked row by row over the sheet grid:
+// in each row only the sheets an edge of the area passes through are measured (the part of the
+// sheet inside the area, by clipping the area's rings that cross the row to the sheet); the
+// runs of sheets between them lie wholly inside or wholly outside, which one crossing count per
+// run decides. The work grows with the sheets listed and the edges, not with the bounding box.
+#pragma once
+
+#include "geometry/area.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace gridvane::geometry {
+
+enum class CoverMode {
+    Meets,  // the sheet's interior meets the area's (touching an edge or corner is not enough)
+    Within, // the sheet lies wholly in the area, its boundary included
+    Centre, // the sheet's centre lies in the area (or on its boundary)
+};
+
+struct CoverSheet {
+    double westSeconds, southSeconds; // the south-west corner, seconds (exact grid values)
+    double west, south, east, north;  // degrees
+    double overlap;                  // share of the sheet inside the area, 0..1
+};
+
+class Cover {
+public:
+    // dLon, dLat: the scale's sheet size in degrees; sheet edges lie on whole multiples of them
+    // from 0 (exactly so in seconds, where the cover works). The area must have passed
+    // checkArea().
+    Cover(const Area &area, double dLon, double dLat, CoverMode mode, double minOverlap);
+
+    int64_t count() const { return m_count; }
+    // The sheets from south to north, each row from west to east.
+    bool next(CoverSheet &sheet);
+
+    // How many sheets had their share inside measured (for the benchmark).
+    int64_t measured() const { return m_measured; }
+
+private:
+    // A run of sheets in a row: columns first .. last, with the share inside (1 for sheets
+    // wholly inside; measured sheets form runs of one).
+    struct Run {
+        int64_t row, first, last;
+        double overlap;
+    };
+    double m_dLon, m_dLat;
+    std::vector<Run> m_runs;
+    int64_t m_count = 0, m_measured = 0;
+    size_t m_run = 0;
+    int64_t m_column = 0;
+};
+
+} // namespace gridvane::geometry
