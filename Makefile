@@ -66,6 +66,7 @@ package: build
 bench: build
 	./$(BUILD_DIR)/bench/gridvane_bench
 	./$(BUILD_DIR)/bench/gridvane_window_bench
+	./$(BUILD_DIR)/bench/gridvane_capi_bench
 	bash bench/cli_throughput.sh $(BUILD_DIR)
 
 # The command line's streaming against its references (proj, the release before, cat).

@@ -16,6 +16,7 @@
 #include "tasks/sheet_lists.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -184,19 +185,34 @@ private:
     std::string m_number;
 };
 
-// The sheets covering an area, as the cover found them.
+// The sheets covering an area, as the cover found them. A sheet number is a row's half and a
+// column's half: each row's half is formed once, each column's once for the whole list.
 class CoverList : public gv_list {
 public:
     CoverList(geometry::Cover cover, int k, bool old)
-        : m_cover(std::move(cover)), m_k(k), m_old(old) {}
+        : m_cover(std::move(cover)), m_k(k), m_old(old),
+          m_columns(static_cast<size_t>(
+              std::max<int64_t>(0, m_cover.lastColumn() - m_cover.firstColumn() + 1))) {}
     int64_t count() const override { return m_cover.count(); }
     bool next(gv_item &item) override {
         geometry::CoverSheet s;
         if (!m_cover.next(s))
             return false;
+        if (s.row != m_row || !m_rowKnown) {
+            m_row = s.row;
+            m_rowKnown = true;
+            m_rowOk = rowPart(s.southSeconds, m_k, m_rowPart);
+        }
+        Column &c = m_columns[static_cast<size_t>(s.column - m_cover.firstColumn())];
+        if (!c.known) {
+            c.known = true;
+            c.ok = columnPart(s.westSeconds, m_k, true, c.part);
+        }
         char buffer[ScaleTable::kLongestNumber];
-        const size_t n = locateCornerInto(s.westSeconds, s.southSeconds, m_k, buffer);
-        m_number = n ? std::string(buffer, n) : std::string("-1");
+        if (m_rowOk && c.ok)
+            m_number.assign(buffer, joinSheetNumber(m_rowPart, c.part, m_k, buffer));
+        else
+            m_number = "-1";
         if (m_old) {
             std::string th = m_number;
             ConvertTH(th, m_number);
@@ -211,9 +227,17 @@ public:
     }
 
 private:
+    struct Column {
+        bool known = false, ok = false;
+        char part[kColumnPart];
+    };
     geometry::Cover m_cover;
     int m_k;
     bool m_old;
+    std::vector<Column> m_columns;
+    int64_t m_row = 0;
+    bool m_rowKnown = false, m_rowOk = false;
+    char m_rowPart[kRowPart];
     std::string m_number;
 };
 
@@ -298,7 +322,7 @@ gv_error gv_locate_many(size_t n, const double *lon, const double *lat, int32_t 
             return failed(GV_E_SCALE, kScaleChoices);
         const size_t needed = (flags & GV_OLD) ? 1 : static_cast<size_t>(
                                                          ScaleTable::numberLength(*k) + 1);
-        if (stride < needed)
+        if (n > 0 && stride < needed)
             return failed(GV_E_BUFFER, "输出缓冲区太小");
         const EdgeRule rule = (flags & GV_WINDOW_RULE) ? EdgeRule::Window : EdgeRule::Exact;
         gv_error first = GV_OK;

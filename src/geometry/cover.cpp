@@ -53,6 +53,7 @@ double twiceArea(const std::vector<Point> &ring, double ox, double oy) {
 
 struct Segment {
     Point a, b;
+    uint32_t ring;
 };
 
 // A ring in seconds, open, with its vertical extent.
@@ -70,9 +71,10 @@ Cover::Cover(const Area &area, double dLon, double dLat, CoverMode mode, double 
     // Seconds: the grid lines lie on whole multiples of the spans, exactly.
     const double dL = dLon * 3600.0, dB = dLat * 3600.0;
     std::vector<SecondsRing> rings;
-    std::vector<Segment> edges;
+    std::vector<Segment> edges; // ring by ring, each in its order
     for (const Polygon &p : area.polygons)
         for (const Ring &r : p.rings) {
+            const auto ringIndex = static_cast<uint32_t>(rings.size());
             SecondsRing s{{}, INFINITY, -INFINITY};
             for (size_t i = 0; i + 1 < r.size(); ++i) {
                 const Point pt{r[i].x * 3600.0, r[i].y * 3600.0};
@@ -81,7 +83,8 @@ Cover::Cover(const Area &area, double dLon, double dLat, CoverMode mode, double 
                 s.maxY = std::max(s.maxY, pt.y);
             }
             for (size_t i = 0; i < s.points.size(); ++i)
-                edges.push_back(Segment{s.points[i], s.points[(i + 1) % s.points.size()]});
+                edges.push_back(
+                    Segment{s.points[i], s.points[(i + 1) % s.points.size()], ringIndex});
             rings.push_back(std::move(s));
         }
     const double minX = area.minX * 3600.0, maxX = area.maxX * 3600.0;
@@ -156,16 +159,51 @@ Cover::Cover(const Area &area, double dLon, double dLat, CoverMode mode, double 
             return onEdge || ((west - crossings.begin()) % 2 == 1);
         };
 
-        // The rings' parts in this row, clipped once.
+        // The rings' parts in this row, from the row's own edges: each edge cut to the row, in
+        // the ring's order. Where a ring leaves the row and comes back, the straight line from
+        // the one point to the other runs along the row's edge, as clipping the whole ring to
+        // the row would give it, so the rest of the ring is never looked at.
         band.clear();
-        for (const SecondsRing &ring : rings) {
-            if (ring.maxY < y0 || ring.minY > y1)
-                continue;
-            clipHalfPlane(ring.points, scratch, false, y0, true);
-            clipHalfPlane(scratch, piece, false, y1, false);
+        piece.clear();
+        uint32_t pieceRing = 0;
+        auto endPiece = [&] {
             if (piece.size() >= 3)
                 band.push_back(piece);
+            piece.clear();
+        };
+        auto add = [&](Point p) {
+            if (piece.empty() || piece.back().x != p.x || piece.back().y != p.y)
+                piece.push_back(p);
+        };
+        for (uint32_t i : byRow[r]) {
+            const Segment &e = edges[i];
+            if (!piece.empty() && e.ring != pieceRing)
+                endPiece();
+            pieceRing = e.ring;
+            if (e.a.y == e.b.y) {
+                if (e.a.y < y0 || e.a.y > y1)
+                    continue;
+                add(e.a);
+                add(e.b);
+                continue;
+            }
+            const double ta = std::clamp((y0 - e.a.y) / (e.b.y - e.a.y), 0.0, 1.0),
+                         tb = std::clamp((y1 - e.a.y) / (e.b.y - e.a.y), 0.0, 1.0);
+            const double t0 = std::min(ta, tb), t1 = std::max(ta, tb);
+            auto at = [&](double t) {
+                if (t == 0)
+                    return e.a;
+                if (t == 1)
+                    return e.b;
+                const double y = e.a.y + t * (e.b.y - e.a.y);
+                // On the row's edge exactly, as clipping puts it.
+                return Point{e.a.x + t * (e.b.x - e.a.x),
+                             std::fabs(y - y0) < std::fabs(y - y1) ? y0 : y1};
+            };
+            add(at(t0));
+            add(at(t1));
         }
+        endPiece();
 
         const double sheetArea = dL * dB;
         int64_t next = col0; // the first column not yet decided
@@ -198,9 +236,20 @@ Cover::Cover(const Area &area, double dLon, double dLat, CoverMode mode, double 
                 case CoverMode::Within:
                     taken = share >= 1 - 1e-9;
                     break;
-                case CoverMode::Centre:
-                    taken = insideAt(x0 + dL / 2);
+                case CoverMode::Centre: {
+                    // On the area's boundary (an edge or a vertex) counts as in it.
+                    const Point centre{x0 + dL / 2, ym};
+                    taken = insideAt(centre.x);
+                    for (size_t i = 0; !taken && i < byRow[r].size(); ++i) {
+                        const Segment &e = edges[byRow[r][i]];
+                        taken = (e.b.x - e.a.x) * (centre.y - e.a.y) ==
+                                    (e.b.y - e.a.y) * (centre.x - e.a.x) &&
+                                std::min(e.a.x, e.b.x) <= centre.x &&
+                                centre.x <= std::max(e.a.x, e.b.x) &&
+                                std::min(e.a.y, e.b.y) <= centre.y && centre.y <= std::max(e.a.y, e.b.y);
+                    }
                     break;
+                }
                 }
                 if (taken && share >= minOverlap) {
                     m_runs.push_back(Run{row, c, c, share});
@@ -213,6 +262,8 @@ Cover::Cover(const Area &area, double dLon, double dLat, CoverMode mode, double 
     }
     if (!m_runs.empty())
         m_column = m_runs.front().first;
+    m_firstColumn = col0;
+    m_lastColumn = col1;
 }
 
 bool Cover::next(CoverSheet &sheet) {
@@ -220,6 +271,8 @@ bool Cover::next(CoverSheet &sheet) {
         return false;
     const Run &run = m_runs[m_run];
     const double dL = m_dLon * 3600.0, dB = m_dLat * 3600.0;
+    sheet.row = run.row;
+    sheet.column = m_column;
     sheet.westSeconds = static_cast<double>(m_column) * dL;
     sheet.southSeconds = static_cast<double>(run.row) * dB;
     sheet.west = sheet.westSeconds / 3600.0;

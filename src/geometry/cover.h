@@ -19,6 +19,7 @@ enum class CoverMode {
 };
 
 struct CoverSheet {
+    int64_t row, column;              // place in the grid: the corner is (column, row) x spans
     double westSeconds, southSeconds; // the south-west corner, seconds (exact grid values)
     double west, south, east, north;  // degrees
     double overlap;                  // share of the sheet inside the area, 0..1
@@ -37,6 +38,9 @@ public:
 
     // How many sheets had their share inside measured (for the benchmark).
     int64_t measured() const { return m_measured; }
+    // The columns the listed sheets lie in, west and east.
+    int64_t firstColumn() const { return m_firstColumn; }
+    int64_t lastColumn() const { return m_lastColumn; }
 
 private:
     // A run of sheets in a row: columns first .. last, with the share inside (1 for sheets
@@ -48,6 +52,7 @@ private:
     double m_dLon, m_dLat;
     std::vector<Run> m_runs;
     int64_t m_count = 0, m_measured = 0;
+    int64_t m_firstColumn = 0, m_lastColumn = -1;
     size_t m_run = 0;
     int64_t m_column = 0;
 };
