@@ -18,6 +18,8 @@ targets=(
     "region_bounds sheet_number 4096"
     "cli_args cli_args 8192"
     "gis_input gis_input 65536"
+    "geometry geometry 65536"
+    "capi sheet_number 4096"
 )
 run() { # name dict max_len
     local name=$1 dict=$2 len=$3
