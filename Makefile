@@ -58,10 +58,11 @@ fuzz-build: setup
 		-DGRIDVANE_FUZZ=ON -DGRIDVANE_GUI=OFF -DGRIDVANE_TESTS=OFF -DGRIDVANE_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
 
-# The Debian package gridvane_VERSION_amd64.deb, here in the top folder.
+# The Debian packages gridvane_VERSION_amd64.deb (the programs), libgridvane1_… (the C library)
+# and libgridvane-dev_… (its header, pkg-config file and CMake package), here in the top folder.
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB -B $(CURDIR) >/dev/null && rm -rf $(CURDIR)/_CPack_Packages
-	@ls $(CURDIR)/gridvane_*.deb
+	@ls $(CURDIR)/gridvane_*.deb $(CURDIR)/libgridvane1_*.deb $(CURDIR)/libgridvane-dev_*.deb
 
 bench: build
 	./$(BUILD_DIR)/bench/gridvane_bench

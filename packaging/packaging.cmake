@@ -1,8 +1,10 @@
 # Installing like any Linux application (GNUInstallDirs): the programs in bin/, their data in
 # share/gridvane/ (found there from ../share/gridvane), a menu entry, an icon in the hicolor
 # theme, AppStream metadata, manual pages (English, and Chinese for zh_CN), bash completion; and
-# a Debian package of it all (make package).
+# Debian packages (make package): gridvane with the programs, libgridvane1 with the C library
+# and libgridvane-dev with its header, pkg-config file and CMake package.
 include(GNUInstallDirs)
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME program)
 set(GRIDVANE_ID io.gridvane.Gridvane)
 set(GRIDVANE_DATA ${CMAKE_INSTALL_DATADIR}/gridvane)
 
@@ -63,10 +65,44 @@ install(FILES packaging/gridvane-cli.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/b
         RENAME gridvane-cli)
 install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/gridvane)
+# Every package carries its copyright and changelog.
+foreach(pair "library;libgridvane1" "development;libgridvane-dev")
+  list(GET pair 0 component)
+  list(GET pair 1 package)
+  install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component})
+endforeach()
 
-# The Debian package: gridvane_VERSION_amd64.deb, dependencies from the binaries.
+# The Debian packages: gridvane_VERSION_amd64.deb, libgridvane1_… and libgridvane-dev_…,
+# dependencies from the binaries.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME gridvane)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL program library development)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME gridvane)
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME libgridvane1)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libgridvane-dev)
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libgridvane1 (= ${PROJECT_VERSION})")
+# The library's shlibs file, so that programs built on it depend on it, and the trigger that
+# has the linker cache renewed after it is installed or removed.
+file(WRITE ${CMAKE_BINARY_DIR}/deb-library/shlibs
+     "libgridvane 1 libgridvane1 (>= ${PROJECT_VERSION})\n")
+file(WRITE ${CMAKE_BINARY_DIR}/deb-library/triggers "activate-noawait ldconfig\n")
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_CONTROL_EXTRA
+    ${CMAKE_BINARY_DIR}/deb-library/shlibs ${CMAKE_BINARY_DIR}/deb-library/triggers)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_LIBRARY_DESCRIPTION
+  "libgridvane answers, through a small C interface, which sheet of China's
+national basic-scale topographic maps (1:1,000,000 to 1:500) holds a point,
+the numbers and bounds of a sheet in the new and the old numbering, its
+neighbours, the sheets of a rectangle, of a sheet or covering a polygon, and
+the Gauss-Krueger projection on the usual ellipsoids.")
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
+  "The header gridvane.h, the pkg-config file and the CMake package
+(find_package(Gridvane)) for building programs on libgridvane, the C library
+of the sheet numbers of China's national basic-scale topographic maps.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -74,14 +110,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so not found in the binaries: the window system's platform plugin; and
 # what the window wants to look right (Qt's own words in Chinese, a Chinese font).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS
     "qt6-translations-l10n, fonts-noto-cjk | fonts-wqy-zenhei | fonts-wqy-microhei, xdg-utils")
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Gridvane developers <developers@gridvane.io>")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sheet numbers of China's national topographic maps")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+set(CPACK_DEBIAN_PROGRAM_DESCRIPTION
   "Gridvane calculates the sheet numbers of China's national basic-scale
 topographic maps, eight scales from 1:1,000,000 to 1:5,000, in the new
 ten-character numbering and the old hyphenated one: the sheet holding a

@@ -73,7 +73,32 @@ complete_words() {
     fail "a comma list of scales"
 [[ $(complete_words gridvane-cli region --format g) == "geojson" ]] || fail "formats"
 
+# The library's packages: the shared library with its shlibs file and linker-cache trigger,
+# the development files beside it; a C program builds on them as unpacked.
+lib=$(ls "$work"/out/libgridvane1_*_amd64.deb)
+dev=$(ls "$work"/out/libgridvane-dev_*_amd64.deb)
+dpkg-deb -f "$dev" Depends | grep -q "libgridvane1 (= " || fail "libgridvane-dev's dependency"
+dpkg-deb --ctrl-tarfile "$lib" | tar -t | grep -q shlibs || fail "no shlibs file"
+dpkg-deb --ctrl-tarfile "$lib" | tar -t | grep -q triggers || fail "no ldconfig trigger"
+libroot=$work/libroot
+dpkg -x "$lib" "$libroot"
+dpkg -x "$dev" "$libroot"
+if dpkg -x "$deb" "$work/programs" && find "$work/programs" -name 'libgridvane*' | grep -q .; then
+    fail "the program's package holds the library"
+fi
+pcdir=$(dirname "$(find "$libroot" -name gridvane.pc)")
+printf '#include <gridvane.h>\n#include <stdio.h>\nint main(void) { char n[GV_NUMBER_SIZE];\n
+  if (gv_locate(116.2103475, 39.91, 5000, 0, n, sizeof n) != GV_OK) return 1;\n
+  puts(n); return 0; }\n' > "$work/prog.c"
+# shellcheck disable=SC2046
+gcc -std=c99 -Wall "$work/prog.c" $(PKG_CONFIG_PATH=$pcdir pkg-config --cflags --libs gridvane) \
+    -o "$work/prog" || fail "a C program does not build on the packages"
+[[ $(LD_LIBRARY_PATH=$(dirname "$(find "$libroot" -name 'libgridvane.so.1')") "$work/prog") == \
+    J50H005071 ]] || fail "the C program's answer"
+
 # Debian's own checks: no errors.
-lintian --fail-on error "$deb" >/dev/null 2>&1 ||
-    fail "lintian: $(lintian "$deb" 2>&1 | grep '^E:' | head -3)"
+for package in "$deb" "$lib" "$dev"; do
+    lintian --fail-on error "$package" >/dev/null 2>&1 ||
+        fail "lintian: $(lintian "$package" 2>&1 | grep '^E:' | head -3)"
+done
 echo "package checks passed"

@@ -32,7 +32,7 @@ echo "exports: $(nm -D --defined-only "$library" | awk '{ print $3 }' | tr '\n' 
 
 # As a user builds against the installed package.
 pcdir=$(dirname "$(find "$root" -name gridvane.pc | head -n 1)")
-flags=$(PKG_CONFIG_PATH=$pcdir PKG_CONFIG_SYSROOT_DIR=$stage pkg-config --cflags --libs gridvane)
+flags=$(PKG_CONFIG_PATH=$pcdir pkg-config --cflags --libs gridvane)
 echo "pkg-config: $flags"
 # shellcheck disable=SC2086
 gcc -std=c99 -Wall -Wextra -pedantic -Werror "$here/answers.c" $flags -o "$work/answers"
