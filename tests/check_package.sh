@@ -34,7 +34,7 @@ done
 test -s "$root/usr/share/gridvane/GridvaneHelp.chm" || fail "help file"
 test -s "$root/usr/share/gridvane/help/index.html" || fail "user guide"
 test -s "$root/usr/share/gridvane/Images/hand5.ico" || fail "cursors"
-if find "$root" -name '*.hhp' -o -name '*.hhc' | grep -q .; then
+if [[ -n $(find "$root" \( -name '*.hhp' -o -name '*.hhc' \) -print -quit) ]]; then
     fail "build inputs of the help file installed"
 fi
 
@@ -78,12 +78,14 @@ complete_words() {
 lib=$(ls "$work"/out/libgridvane1_*_amd64.deb)
 dev=$(ls "$work"/out/libgridvane-dev_*_amd64.deb)
 dpkg-deb -f "$dev" Depends | grep -q "libgridvane1 (= " || fail "libgridvane-dev's dependency"
-dpkg-deb --ctrl-tarfile "$lib" | tar -t | grep -q shlibs || fail "no shlibs file"
-dpkg-deb --ctrl-tarfile "$lib" | tar -t | grep -q triggers || fail "no ldconfig trigger"
+control=$(dpkg-deb --ctrl-tarfile "$lib" | tar -t)
+grep -q shlibs <<<"$control" || fail "no shlibs file"
+grep -q triggers <<<"$control" || fail "no ldconfig trigger"
 libroot=$work/libroot
 dpkg -x "$lib" "$libroot"
 dpkg -x "$dev" "$libroot"
-if dpkg -x "$deb" "$work/programs" && find "$work/programs" -name 'libgridvane*' | grep -q .; then
+dpkg -x "$deb" "$work/programs"
+if [[ -n $(find "$work/programs" -name 'libgridvane*' -print -quit) ]]; then
     fail "the program's package holds the library"
 fi
 pcdir=$(dirname "$(find "$libroot" -name gridvane.pc)")

@@ -86,6 +86,34 @@ std::optional<Message> pointInSeconds(double lon, double lat, double &L, double 
     return positionMessage(L, B);
 }
 
+// An ellipsoid the projection can use: a positive axis and a flattening from 0 up to 1.
+bool usable(const gv_ellipsoid *e) {
+    return e && std::isfinite(e->a) && e->a > 0 && std::isfinite(e->f) && e->f >= 0 && e->f < 1;
+}
+
+// The scale of a list and whether its old numbers can be given: k, or the failure.
+gv_error listScale(int32_t denominator, uint32_t flags, int &k) {
+    const auto scale = scaleOf(denominator);
+    if (!scale)
+        return failed(GV_E_SCALE, kScaleChoices);
+    if ((flags & GV_OLD) && ScaleTable::isLarge(*scale))
+        return failed(GV_E_NO_OLD, noOldNumberMessage().text);
+    k = *scale;
+    return GV_OK;
+}
+
+// The projection's results: all finite, or the failure; angles from seconds to degrees.
+gv_error projected(double a, double b, double gamma, double *outA, double *outB,
+                   double *convergence, double scale, const char *failure) {
+    if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(gamma))
+        return failed(GV_E_ANGLE, failure);
+    *outA = a / scale;
+    *outB = b / scale;
+    if (convergence)
+        *convergence = gamma / 3600.0;
+    return succeeded();
+}
+
 // The new number of the sheet holding the point at scale k, or the failure.
 gv_error locateOne(double lon, double lat, int k, bool window, std::string &number) {
     double L = 0, B = 0;
@@ -476,11 +504,9 @@ gv_list *gv_region(double west, double south, double east, double north, int32_t
     return makeList(error, [&](gv_list *&list) {
         if (!onlyFlags(flags, GV_OLD))
             return failed(GV_E_ARGUMENT, "参数错误");
-        const auto k = scaleOf(denominator);
-        if (!k)
-            return failed(GV_E_SCALE, kScaleChoices);
-        if ((flags & GV_OLD) && ScaleTable::isLarge(*k))
-            return failed(GV_E_NO_OLD, noOldNumberMessage().text);
+        int k = 0;
+        if (gv_error e = listScale(denominator, flags, k))
+            return e;
         for (double v : {west, south, east, north})
             if (!std::isfinite(v))
                 return failed(GV_E_ANGLE, "坐标不是有限的数");
@@ -488,7 +514,7 @@ gv_list *gv_region(double west, double south, double east, double north, int32_t
                      ruB = north * 3600.0;
         if (auto m = checkRegion(ldL, ldB, ruL, ruB))
             return failed(GV_E_ANGLE, m->text);
-        list = new GridList(regionWalk(ldL, ldB, ruL, ruB, *k), flags & GV_OLD);
+        list = new GridList(regionWalk(ldL, ldB, ruL, ruB, k), flags & GV_OLD);
         return succeeded();
     });
 }
@@ -500,12 +526,10 @@ gv_list *gv_contained(const char *number, int32_t denominator, uint32_t flags, g
         ReadSheet s;
         if (gv_error e = readSheet(number, s))
             return e;
-        const auto k = scaleOf(denominator);
-        if (!k)
-            return failed(GV_E_SCALE, kScaleChoices);
-        if ((flags & GV_OLD) && ScaleTable::isLarge(*k))
-            return failed(GV_E_NO_OLD, noOldNumberMessage().text);
-        auto walk = containedWalk(s.newNumber, *k);
+        int k = 0;
+        if (gv_error e = listScale(denominator, flags, k))
+            return e;
+        auto walk = containedWalk(s.newNumber, k);
         if (!walk)
             return failed(GV_E_SHEET, "图号无法定位：" + std::string(number));
         list = new GridList(*walk, flags & GV_OLD);
@@ -520,11 +544,9 @@ gv_list *gv_cover(const void *geometry, size_t size, int32_t denominator, uint32
             ((flags & GV_COVER_WITHIN) && (flags & GV_COVER_CENTRE)) || (!geometry && size > 0) ||
             !(min_overlap >= 0.0 && min_overlap <= 1.0))
             return failed(GV_E_ARGUMENT, "参数错误");
-        const auto k = scaleOf(denominator);
-        if (!k)
-            return failed(GV_E_SCALE, kScaleChoices);
-        if ((flags & GV_OLD) && ScaleTable::isLarge(*k))
-            return failed(GV_E_NO_OLD, noOldNumberMessage().text);
+        int k = 0;
+        if (gv_error e = listScale(denominator, flags, k))
+            return e;
         geometry::Area area;
         const std::string_view bytes(static_cast<const char *>(geometry), geometry ? size : 0);
         std::string why = (flags & GV_WKT) ? geometry::readWkt(bytes, area)
@@ -540,9 +562,9 @@ gv_list *gv_cover(const void *geometry, size_t size, int32_t denominator, uint32
         geometry::CoverMode mode = (flags & GV_COVER_WITHIN)   ? geometry::CoverMode::Within
                                    : (flags & GV_COVER_CENTRE) ? geometry::CoverMode::Centre
                                                                : geometry::CoverMode::Meets;
-        geometry::Cover cover(area, ScaleTable::lonSpan(*k) / 3600.0,
-                              ScaleTable::latSpan(*k) / 3600.0, mode, min_overlap);
-        list = new CoverList(std::move(cover), *k, flags & GV_OLD);
+        geometry::Cover cover(area, ScaleTable::lonSpan(k) / 3600.0,
+                              ScaleTable::latSpan(k) / 3600.0, mode, min_overlap);
+        list = new CoverList(std::move(cover), k, flags & GV_OLD);
         return succeeded();
     });
 }
@@ -585,8 +607,7 @@ gv_error gv_ellipsoid_find(const char *name, gv_ellipsoid *e) {
 gv_error gv_gk_forward(const gv_ellipsoid *e, double central_meridian, double lon, double lat,
                        double *x, double *y, double *convergence) {
     return guarded([&] {
-        if (!e || !x || !y || !std::isfinite(e->a) || !(e->a > 0) || !std::isfinite(e->f) ||
-            !(e->f >= 0) || !(e->f < 1))
+        if (!usable(e) || !x || !y)
             return failed(GV_E_ARGUMENT, "参数错误");
         double L = 0, B = 0;
         if (auto m = pointInSeconds(lon, lat, L, B))
@@ -595,34 +616,21 @@ gv_error gv_gk_forward(const gv_ellipsoid *e, double central_meridian, double lo
             return failed(GV_E_ANGLE, "中央子午线错误");
         double rx = NAN, ry = NAN, gamma = NAN;
         GaussKruegerProjection(e->a, e->f).forward(L, B, central_meridian * 3600.0, rx, ry, gamma);
-        if (!std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(gamma))
-            return failed(GV_E_ANGLE, "无法投影这个点");
-        *x = rx;
-        *y = ry;
-        if (convergence)
-            *convergence = gamma / 3600.0;
-        return succeeded();
+        return projected(rx, ry, gamma, x, y, convergence, 1.0, "无法投影这个点");
     });
 }
 
 gv_error gv_gk_inverse(const gv_ellipsoid *e, double central_meridian, double x, double y,
                        double *lon, double *lat, double *convergence) {
     return guarded([&] {
-        if (!e || !lon || !lat || !std::isfinite(e->a) || !(e->a > 0) || !std::isfinite(e->f) ||
-            !(e->f >= 0) || !(e->f < 1))
+        if (!usable(e) || !lon || !lat)
             return failed(GV_E_ARGUMENT, "参数错误");
         if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(central_meridian) ||
             !(std::fabs(central_meridian) <= 180.0))
             return failed(GV_E_ANGLE, "坐标不是有限的数");
         double L = NAN, B = NAN, gamma = NAN;
         GaussKruegerProjection(e->a, e->f).inverse(x, y, central_meridian * 3600.0, L, B, gamma);
-        if (!std::isfinite(L) || !std::isfinite(B) || !std::isfinite(gamma))
-            return failed(GV_E_ANGLE, "无法反算这个点");
-        *lon = L / 3600.0;
-        *lat = B / 3600.0;
-        if (convergence)
-            *convergence = gamma / 3600.0;
-        return succeeded();
+        return projected(L, B, gamma, lon, lat, convergence, 3600.0, "无法反算这个点");
     });
 }
 

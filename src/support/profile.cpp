@@ -138,17 +138,22 @@ void writeLines(text::TextWriter &w, const std::vector<Line> &lines, text::Encod
     }
 }
 
-bool writeLines(const std::string &path, const std::vector<Line> &lines,
-                text::Encoding encoding = text::Encoding::Gbk) {
-    // A file the user made read-only stays as it is.
+// Replaces the file with what `write` puts into the writer, atomically. A file the user made
+// read-only stays as it is.
+template <class Write> bool replaceWith(const std::string &path, Write write) {
     const platform::PathInfo info = platform::pathInfo(path);
     if (info.exists && !info.writable)
         return false;
     text::TextWriter w;
     if (w.open(path))
         return false;
-    writeLines(w, lines, encoding);
+    write(w);
     return !w.close();
+}
+
+bool writeLines(const std::string &path, const std::vector<Line> &lines,
+                text::Encoding encoding = text::Encoding::Gbk) {
+    return replaceWith(path, [&](text::TextWriter &w) { writeLines(w, lines, encoding); });
 }
 
 // A value is one line: line breaks that reached it (typed or pasted) are dropped.
@@ -243,14 +248,7 @@ std::vector<std::string> sectionNamesIn(const std::string &content) {
 }
 
 bool replaceBytes(const std::string &path, const std::string &bytes) {
-    const platform::PathInfo info = platform::pathInfo(path);
-    if (info.exists && !info.writable)
-        return false;
-    text::TextWriter w;
-    if (w.open(path))
-        return false;
-    w.writeBytes(bytes);
-    return !w.close();
+    return replaceWith(path, [&](text::TextWriter &w) { w.writeBytes(bytes); });
 }
 
 bool readBytes(const std::string &path, std::string &bytes) {

@@ -18,7 +18,7 @@ for component in library development; do
 done
 prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
 root=$stage$prefix
-library=$(find "$root" -name 'libgridvane.so.1' | head -n 1)
+library=$(find "$root" -name 'libgridvane.so.1' -print -quit)
 [[ -n $library ]] || { echo "libgridvane.so.1 was not installed" >&2; exit 1; }
 test -f "$root/include/gridvane.h"
 
@@ -31,7 +31,7 @@ fi
 echo "exports: $(nm -D --defined-only "$library" | awk '{ print $3 }' | tr '\n' ' ')"
 
 # As a user builds against the installed package.
-pcdir=$(dirname "$(find "$root" -name gridvane.pc | head -n 1)")
+pcdir=$(dirname "$(find "$root" -name gridvane.pc -print -quit)")
 flags=$(PKG_CONFIG_PATH=$pcdir pkg-config --cflags --libs gridvane)
 echo "pkg-config: $flags"
 # shellcheck disable=SC2086
