@@ -13,7 +13,7 @@
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Gridvane"));
-    QApplication::setApplicationVersion(QStringLiteral("1.30"));
+    QApplication::setApplicationVersion(QStringLiteral(GRIDVANE_VERSION));
     // Qt's own words (the file dialogs, the edit menus) in Chinese too.
     QTranslator qtWords;
     if (qtWords.load(QStringLiteral("qtbase_zh_CN"),

@@ -313,7 +313,7 @@ std::string linePrefix(long long lineNumber) {
 
 namespace {
 std::string failure(const text::IoError &e) {
-    return "发生" + legacy::numberText(e.number) + "号错误！（" + e.description + "）";
+    return text::ioFailure(e).text;
 }
 
 std::string failure(int err, const std::string &name) {

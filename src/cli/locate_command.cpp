@@ -344,7 +344,7 @@ int runLocate(int argc, char **argv, int first) {
 
     auto readFailed = [&path](int err) {
         auto e = text::ioErrorFromErrno(err, path);
-        std::cerr << "发生" << e.number << "号错误！（" << e.description << "）\n";
+        std::cerr << text::ioFailure(e).text << '\n';
         return static_cast<int>(kUsage);
     };
     std::FILE *file = stdin;

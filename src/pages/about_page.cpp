@@ -67,7 +67,7 @@ QPixmap aboutPicture() {
     f.setBold(false);
     p.setFont(f);
     const QString lines[] = {
-        QStringLiteral("版本 1.30"),
+        QStringLiteral("版本 " GRIDVANE_VERSION),
         QStringLiteral("比例尺：1：100万、1：50万、1：25万、1：10万、"),
         QStringLiteral("1：5万、1：2.5万、1：1万、1：5千"),
         QStringLiteral("· 计算点所在图号　· 范围包含图号"),

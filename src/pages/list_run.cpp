@@ -128,9 +128,7 @@ bool runList(MainWindow &window, const ListPageParts &parts, const ListJob &job)
     text::TextWriter writer;
     if (toFile) {
         if (auto err = writer.open(path)) {
-            d.message(Message{"发生" + legacy::numberText(err->number) + "号错误！（" +
-                                  err->description + "）",
-                              "错误", MessageIcon::Exclamation, MessageButtons::Ok});
+            d.message(text::ioFailure(*err));
             return false;
         }
     }
@@ -186,9 +184,7 @@ bool runList(MainWindow &window, const ListPageParts &parts, const ListJob &job)
 
     if (toFile) {
         if (auto err = writer.close()) {
-            d.message(Message{"发生" + legacy::numberText(err->number) + "号错误！（" +
-                                  err->description + "）",
-                              "错误", MessageIcon::Exclamation, MessageButtons::Ok});
+            d.message(text::ioFailure(*err));
             return true;
         }
         showList(parts, QString(), nullptr);

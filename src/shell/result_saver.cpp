@@ -62,9 +62,7 @@ void ResultSaver::save() {
     }
     if (auto err = failed) {
         // The save is abandoned and said so; Save stays enabled for another try.
-        m_dialogs.message(Message{"发生" + legacy::numberText(err->number) + "号错误！（" +
-                                      err->description + "）",
-                                  "错误", MessageIcon::Exclamation, MessageButtons::Ok});
+        m_dialogs.message(text::ioFailure(*err));
         return;
     }
     m_button->setEnabled(false);

@@ -361,8 +361,7 @@ std::optional<Message> AccessIniKey(const std::string &programDir, const std::st
     {
         text::TextReader r;
         if (auto err = r.open(path))
-            return error("发生" + legacy::numberText(err->number) + "号错误！（" +
-                         err->description + "）");
+            return text::ioFailure(*err);
         encoding = r.encoding();
         Line l;
         while (r.nextRaw(l.text, l.raw, l.readable)) {
@@ -371,8 +370,7 @@ std::optional<Message> AccessIniKey(const std::string &programDir, const std::st
             lines.push_back(l);
         }
         if (r.error())
-            return error("发生" + legacy::numberText(r.error()->number) + "号错误！（" +
-                         r.error()->description + "）");
+            return text::ioFailure(*r.error());
     }
     const std::string header = "[" + section + "]";
 
@@ -414,7 +412,7 @@ std::optional<Message> AccessIniKey(const std::string &programDir, const std::st
         }
     }
     if (!writeLines(path, lines, encoding))
-        return error("发生 75号错误！（路径/文件访问错误：" + path + "）");
+        return text::ioFailure(text::IoError{75, "路径/文件访问错误：" + path});
     return std::nullopt;
 }
 

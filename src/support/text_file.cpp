@@ -1,5 +1,7 @@
 #include "support/text_file.h"
 
+#include "support/legacy_numbers.h"
+
 #include "support/platform.h"
 #include "support/utf8.h"
 
@@ -9,6 +11,11 @@
 #include <vector>
 
 namespace gridvane::text {
+
+Message ioFailure(const IoError &err) {
+    return Message{"发生" + legacy::numberText(err.number) + "号错误！（" + err.description + "）",
+                   "错误", MessageIcon::Exclamation, MessageButtons::Ok};
+}
 
 IoError ioErrorFromErrno(int err, const std::string &path) {
     switch (err) {

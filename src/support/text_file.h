@@ -8,6 +8,7 @@
 #pragma once
 
 #include "support/charset.h"
+#include "support/message.h"
 #include "support/durable_file.h"
 #include "support/output_buffer.h"
 
@@ -30,6 +31,11 @@ struct IoError {
 };
 
 IoError ioErrorFromErrno(int err, const std::string &path);
+
+// What a failed read or write tells the user: "发生 N号错误！（description）", title "错误",
+// exclamation icon, OK. The one wording of every I/O failure, in the window and on the command
+// line.
+Message ioFailure(const IoError &err);
 
 // Converts between UTF-8 and GBK/GB18030. Holds converters; not shareable across threads.
 class GbkCodec {

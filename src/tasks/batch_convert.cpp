@@ -40,11 +40,6 @@ std::string batchOutputPath(const std::string &inputPath) {
 
 namespace {
 
-Message failureMessage(const text::IoError &err) {
-    return Message{"发生" + legacy::numberText(err.number) + "号错误！（" + err.description + "）",
-                   "错误", MessageIcon::Exclamation, MessageButtons::Ok};
-}
-
 // The number of a line whose outer blanks are already removed.
 std::string numberOfLine(std::string_view line) {
     if (utf8::isAscii(line)) {
@@ -134,7 +129,7 @@ BatchResult SaveTHFile(const std::string &path, const BatchOptions &options,
                         MessageIcon::Exclamation, MessageButtons::Ok});
         } else {
             res.outcome = BatchResult::Outcome::Failed;
-            say(failureMessage(*err));
+            say(text::ioFailure(*err));
         }
         return res;
     }
@@ -151,7 +146,7 @@ BatchResult SaveTHFile(const std::string &path, const BatchOptions &options,
     text::TextWriter writer;
     if (auto err = writer.open(outPath)) {
         res.outcome = BatchResult::Outcome::Failed;
-        say(failureMessage(*err));
+        say(text::ioFailure(*err));
         return res;
     }
     res.outputPath = outPath;
@@ -166,7 +161,7 @@ BatchResult SaveTHFile(const std::string &path, const BatchOptions &options,
     const auto &readErr = reader.error();
     if (readErr || writeErr) {
         res.outcome = BatchResult::Outcome::Failed;
-        say(failureMessage(readErr ? *readErr : *writeErr));
+        say(text::ioFailure(readErr ? *readErr : *writeErr));
         return res;
     }
 
