@@ -383,6 +383,23 @@ TEST(CliEllipsoids, List) {
     EXPECT_NE(r.out.find("18\t新的椭球参数[自定义]\t\t\n"), std::string::npos);
 }
 
+// Every command tells a file it cannot read or write in one wording, the window's:
+// "发生 53号错误！（文件未找到：…）", with the blank before the number. (convert --file has
+// the conversion page's own message for a file that is not there.)
+TEST(CliOutput, EveryIoFailureHasOneWording) {
+    const std::vector<std::vector<std::string>> runs = {
+        {"locate", "--scale", "50000", "/nonexistent/points.txt"},
+        {"region", "116", "39", "117", "40", "--scale", "50000", "-o", "/nonexistent/r.txt"},
+        {"contained", "J50D001001", "--scale", "50000", "-o", "/nonexistent/c.txt"},
+    };
+    for (const auto &args : runs) {
+        Result r = cli(args);
+        EXPECT_EQ(r.code, 2) << args[0] << ": " << r.err;
+        EXPECT_NE(r.err.find("发生 53号错误！（文件未找到：/nonexistent/"), std::string::npos)
+            << args[0] << ": " << r.err;
+    }
+}
+
 TEST(CliOutput, AFailedWriteToStandardOutputIsReportedWithExit2) {
     const std::vector<std::vector<std::string>> commands = {
         {"point", "116", "24"},
