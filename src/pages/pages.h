@@ -1,4 +1,5 @@
-// The five computation pages, built into the main window's frames before start-up.
+// The eight pages, built into the main window's frames before start-up: the five computation
+// pages, the two division charts and the about page.
 #pragma once
 
 namespace gridvane {
@@ -18,7 +19,8 @@ struct Pages {
     ContainedPage *contained;
 };
 
-// Builds the pages in the order of their settings sections (the order ReadIniFile reads them).
+// Builds the pages; the computation pages in the order of their settings sections (the order
+// ReadIniFile reads them).
 Pages installPages(MainWindow &window);
 
 } // namespace gridvane

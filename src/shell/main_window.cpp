@@ -1,7 +1,5 @@
 #include "shell/main_window.h"
 
-#include "pages/about_page.h"
-#include "pages/standards_pages.h"
 #include "shell/chrome.h"
 #include "shell/dialogs.h"
 #include "shell/help.h"
@@ -159,20 +157,6 @@ void MainWindow::buildChrome() {
         m_frames[static_cast<size_t>(k - 1)] = f;
     }
 
-    auto *oldChart = new StandardsChart(false, frame(6));
-    oldChart->setObjectName(QStringLiteral("Picture_06"));
-    auto *newChart = new StandardsChart(true, frame(7));
-    newChart->setObjectName(QStringLiteral("Picture_07"));
-    for (StandardsChart *c : {oldChart, newChart}) {
-        connect(c, &StandardsChart::doubleClicked, this, &MainWindow::collapse);
-        c->setGeometry(tw(8775 - 6390) / 2, 2, tw(6390), tw(4350));
-    }
-    m_about = new AboutPage(frame(8));
-    for (Picture *p : {m_about->decoration(), m_about->about()})
-        connect(p, &Picture::doubleClicked, this, &MainWindow::collapse);
-    connect(m_about, &AboutPage::linkActivated, this,
-            [this] { HyperJump(QUrl::fromLocalFile(userGuidePage(dataDir())).toString()); });
-    connect(m_about, &AboutPage::helpRequested, this, &MainWindow::showHelp);
 }
 
 void MainWindow::placeButtons() {
@@ -273,15 +257,7 @@ bool MainWindow::startUp() {
     // 15. What depends on the loaded settings.
     runSteps(m_hooks.afterSettings);
     // 16. The about page.
-    m_about->arrange();
-    // Why the settings are kept there: an installed copy always keeps them there, a copy in a
-    // folder of its own only when that folder cannot be written.
-    if (m_settings->inUserConfigFolder())
-        m_about->setSettingsNote(
-            (m_settings->programFolderUnwritable()
-                 ? QStringLiteral("程序文件夹不能写入，设置文件保存在：")
-                 : QStringLiteral("设置文件保存在：")) +
-            QDir::toNativeSeparators(m_settings->fixedPath()));
+    runSteps(m_hooks.aboutPage);
     // 17. The program has no maker's web page to show; start-up opens nothing.
     // 18. The frames' colour.
     for (QWidget *f : m_frames) {

@@ -27,7 +27,6 @@ class QShortcut;
 namespace gridvane {
 
 class Dialogs;
-class AboutPage;
 class ResultSaver;
 class InstanceListener;
 
@@ -90,7 +89,6 @@ public:
     // A second start asked for the window: restored from minimised, raised and made active.
     void bringBack();
     void showHelp();
-    AboutPage *aboutPage() const { return m_about; }
 
     // The pages register their settings keys (in section order) before start-up.
     void addPageSettings(PageSettings settings) { m_pageSettings.push_back(std::move(settings)); }
@@ -102,6 +100,7 @@ public:
         Steps disableSaves;        // step 11
         Steps fillLists;           // step 13
         Steps afterSettings;       // step 15
+        Steps aboutPage;           // step 16
     };
     StartUpHooks &hooks() { return m_hooks; }
 
@@ -144,7 +143,6 @@ private:
     QTabBar *m_tabs;        // TabStrip1
     QWidget *m_tabPane;
     std::array<QWidget *, 8> m_frames{};
-    AboutPage *m_about = nullptr;
     QPoint m_dragOffset;
     QPoint m_pressAt;       // where the button went down on a header strip
     bool m_pressed = false; // held there, no move yet

@@ -20,6 +20,9 @@
 #include "support/text_file.h"
 
 #include <QClipboard>
+#include <QAbstractButton>
+#include <QStandardPaths>
+#include <QMessageBox>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -112,6 +115,98 @@ private slots:
         const qreal first =
             QFontMetricsF(view.font()).horizontalAdvance(QStringLiteral("G50H149071"));
         QVERIFY(view.tabStopDistance() > first);
+    }
+
+    void formatHelpTableLinesUp() {
+        // The help's rows are laid out with blanks and ideographic spaces: in its font every
+        // row's new and old numbers start at the same place.
+        const Message help = formatHelpMessage();
+        QVERIFY(help.table);
+        QMessageBox box;
+        QAbstractButton *tryAgain = nullptr, *cont = nullptr;
+        prepareMessageBox(box, help, tryAgain, cont);
+        auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        const QFontMetricsF m(label->font());
+        const QStringList rows =
+            QString::fromStdString(help.text).split(QStringLiteral("\r\n")).mid(3, 8);
+        QCOMPARE(rows.size(), 8);
+        const qreal newColumn = m.horizontalAdvance(rows[0].left(rows[0].indexOf(u'K')));
+        QVERIFY(newColumn > 0);
+        for (const QString &row : rows) {
+            QCOMPARE(m.horizontalAdvance(row.left(row.indexOf(u'K'))), newColumn);
+            if (row.indexOf(QStringLiteral("K-")) > 0)
+                QCOMPARE(m.horizontalAdvance(row.left(row.indexOf(QStringLiteral("K-")))),
+                         m.horizontalAdvance(rows[1].left(rows[1].indexOf(QStringLiteral("K-")))));
+        }
+    }
+
+    void aboutPageSaysWhereTheSettingsAreAndWhy() {
+        QStandardPaths::setTestModeEnabled(true);
+        struct Case {
+            bool installed; // settings folder given, as an installed copy has it
+            QString reason;
+        };
+        for (const Case &c : {Case{false, QStringLiteral("程序文件夹不能写入，设置文件保存在：")},
+                              Case{true, QStringLiteral("设置文件保存在：")}}) {
+            ScriptedDialogs dialogs;
+            QTemporaryDir lock, config;
+            MainWindowOptions o;
+            // Nobody, root included, can create files in /proc.
+            o.programDir = QStringLiteral("/proc");
+            if (c.installed)
+                o.settingsFolder = config.path();
+            o.lockPath = lock.path() + QStringLiteral("/lock");
+            o.dialogs = &dialogs;
+            MainWindow w(o);
+            installPages(w);
+            QVERIFY(w.startUp());
+            auto *note = w.findChild<QLabel *>(QStringLiteral("Label_08_Settings"));
+            QVERIFY(note && !note->isHidden());
+            QCOMPARE(note->text(), QStringLiteral("设置文件保存在\n用户配置文件夹")); // whole words
+            QVERIFY2(note->toolTip().startsWith(c.reason), qPrintable(note->toolTip()));
+            QVERIFY(note->toolTip().contains(w.settings().fixedPath()));
+            w.close();
+            if (!c.installed)
+                QFile::remove(w.settings().fixedPath());
+        }
+        QStandardPaths::setTestModeEnabled(false);
+    }
+
+    void aboutPageLinkLightsUpAndOpensTheGuide() {
+        App app;
+        app.start();
+        app.window->tabStrip()->setCurrentIndex(7);
+        auto *link = app.window->findChild<QWidget *>(QStringLiteral("Image_Link"));
+        auto *lit = app.window->findChild<QWidget *>(QStringLiteral("Image_LinkLit"));
+        auto *about = app.window->findChild<QWidget *>(QStringLiteral("Image_About"));
+        QVERIFY(!lit->isVisible());
+        QTest::mouseMove(link);
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(link, &enter);
+        QVERIFY(lit->isVisible());
+        QCOMPARE(about->width(), 387); // 5805 twips
+        app.dialogs.openedUrls.clear();
+        QTest::mouseClick(lit, Qt::LeftButton);
+        QCOMPARE(app.dialogs.openedUrls.size(), 1);
+        QVERIFY(app.dialogs.openedUrls.front().endsWith(QStringLiteral("/help/index.html")));
+        QTest::mouseMove(about);
+        QCoreApplication::sendEvent(about, &enter);
+        QVERIFY(!lit->isVisible());
+    }
+
+    void aDoubleClickOnAChartCollapsesTheWindow() {
+        App app;
+        app.start();
+        for (int tab : {5, 6}) {
+            app.window->tabStrip()->setCurrentIndex(tab);
+            auto *chart = app.window->frame(tab + 1)->findChild<QWidget *>(
+                QStringLiteral("Picture_0%1").arg(tab + 1));
+            QVERIFY(chart);
+            QTest::mouseDClick(chart, Qt::LeftButton);
+            QVERIFY(app.window->isCollapsed());
+            app.window->expand();
+        }
     }
 
     // ---- the settings file ----

@@ -22,6 +22,7 @@ cleanup() {
 }
 trap cleanup EXIT
 export HOME=$work XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
+export QT_QPA_PLATFORM=xcb # the real X server, whatever the caller had
 mkdir -p -m 700 "$work/run"
 cp "$program" "$work/Gridvane"
 
@@ -29,9 +30,9 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
-# Waits up to five seconds for a command to succeed.
+# Waits up to ten seconds for a command to succeed (a busy machine, other tests beside).
 until_true() {
-    for ((i = 0; i < 50; ++i)); do
+    for ((i = 0; i < 100; ++i)); do
         "$@" && return 0
         sleep 0.1
     done
@@ -45,7 +46,9 @@ until_true test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=:$(head -n 1 "$work/display")
 openbox --sm-disable > "$work/openbox.log" 2>&1 &
 pids+=($!)
-sleep 1 # openbox takes over the screen
+# openbox has taken the screen once it names itself on the root window.
+until_true eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id"' ||
+    fail "openbox did not start"
 
 shot() { # name
     [[ -n $shots ]] || return 0
@@ -58,7 +61,9 @@ ${TRACE:-} "$work/Gridvane" > "$work/first.log" 2>&1 &
 first=$!
 pids+=($first)
 window=
+# The first start may take a while on a loaded machine (fonts, the platform plugin).
 until_true eval 'window=$(xdotool search --onlyvisible --name "^Gridvane$" 2> /dev/null | head -n 1); [[ -n $window ]]' ||
+    until_true eval 'window=$(xdotool search --onlyvisible --name "^Gridvane$" 2> /dev/null | head -n 1); [[ -n $window ]]' ||
     fail "the window did not appear"
 geometry() { # window -> X Y WIDTH HEIGHT
     local X Y WIDTH HEIGHT SCREEN WINDOW

@@ -4,7 +4,6 @@
 #include "shell/controls/option_button.h"
 #include "shell/controls/progress_bar.h"
 #include "shell/controls/text_input.h"
-#include "pages/conversion_page.h"
 #include "shell/dialogs.h"
 
 #include <QAbstractButton>
@@ -299,30 +298,6 @@ private slots:
                 QCOMPARE(buttons.contains(QStringLiteral("全部忽略")), k.ofMany);
                 QCOMPARE(a, pressIgnoreAll ? Answer::IgnoreAll : Answer::Ok);
             }
-        }
-    }
-
-    void formatHelpTableLinesUp() {
-        // The help's rows are laid out with blanks and ideographic spaces: in its font every
-        // row's new and old numbers start at the same place.
-        const Message help = formatHelpMessage();
-        QVERIFY(help.table);
-        QMessageBox box;
-        QAbstractButton *tryAgain = nullptr, *cont = nullptr;
-        prepareMessageBox(box, help, tryAgain, cont);
-        auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-        QVERIFY(label);
-        const QFontMetricsF m(label->font());
-        const QStringList rows =
-            QString::fromStdString(help.text).split(QStringLiteral("\r\n")).mid(3, 8);
-        QCOMPARE(rows.size(), 8);
-        const qreal newColumn = m.horizontalAdvance(rows[0].left(rows[0].indexOf(u'K')));
-        QVERIFY(newColumn > 0);
-        for (const QString &row : rows) {
-            QCOMPARE(m.horizontalAdvance(row.left(row.indexOf(u'K'))), newColumn);
-            if (row.indexOf(QStringLiteral("K-")) > 0)
-                QCOMPARE(m.horizontalAdvance(row.left(row.indexOf(QStringLiteral("K-")))),
-                         m.horizontalAdvance(rows[1].left(rows[1].indexOf(QStringLiteral("K-")))));
         }
     }
 

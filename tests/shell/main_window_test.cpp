@@ -636,51 +636,10 @@ private slots:
         QVERIFY(w.startUp());
         QVERIFY(QFileInfo(w.settings().fixedPath()).size() > 0);
         QVERIFY(gbkLines(w.settings().fixedPath()).at(3) == "InstallDir=/proc");
-        auto *note = w.findChild<QLabel *>(QStringLiteral("Label_08_Settings"));
-        QVERIFY(!note->isHidden());
-        QCOMPARE(note->text(), QStringLiteral("设置文件保存在\n用户配置文件夹")); // whole words
-        QVERIFY(note->toolTip().startsWith(QStringLiteral("程序文件夹不能写入，设置文件保存在：")));
-        QVERIFY(note->toolTip().contains(w.settings().fixedPath()));
-        // An installed copy keeps them there too, without its folder being the reason.
-        {
-            ScriptedDialogs installedDialogs;
-            QTemporaryDir program, config, otherLock;
-            MainWindowOptions installed;
-            installed.programDir = program.path();
-            installed.settingsFolder = config.path();
-            installed.lockPath = otherLock.path() + QStringLiteral("/lock");
-            installed.dialogs = &installedDialogs;
-            MainWindow i(installed);
-            QVERIFY(i.startUp());
-            auto *n = i.findChild<QLabel *>(QStringLiteral("Label_08_Settings"));
-            QVERIFY(n->toolTip().startsWith(QStringLiteral("设置文件保存在：")));
-            i.close();
-        }
+        QVERIFY(w.settings().programFolderUnwritable()); // the about page says why
         w.close();
         QFile::remove(w.settings().fixedPath());
         QStandardPaths::setTestModeEnabled(false);
-    }
-
-    void aboutPageLinkLightsUpAndOpensTheGuide() {
-        Fixture fx;
-        QVERIFY(fx.make().startUp());
-        fx.window->show();
-        fx.window->tabStrip()->setCurrentIndex(7);
-        auto *link = fx.window->findChild<QWidget *>(QStringLiteral("Image_Link"));
-        auto *lit = fx.window->findChild<QWidget *>(QStringLiteral("Image_LinkLit"));
-        auto *about = fx.window->findChild<QWidget *>(QStringLiteral("Image_About"));
-        QVERIFY(!lit->isVisible());
-        QTest::mouseMove(link);
-        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-        QCoreApplication::sendEvent(link, &enter);
-        QVERIFY(lit->isVisible());
-        QCOMPARE(about->width(), 387); // 5805 twips
-        fx.dialogs.openedUrls.clear();
-        QTest::mouseClick(lit, Qt::LeftButton);
-        QCOMPARE(fx.dialogs.openedUrls.size(), 1);
-        QTest::mouseMove(about);
-        QCoreApplication::sendEvent(about, &enter);
-        QVERIFY(!lit->isVisible());
     }
 };
 
