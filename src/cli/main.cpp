@@ -4,6 +4,7 @@
 #include "support/durable_file.h"
 #include "support/platform.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -12,20 +13,35 @@
 
 namespace {
 
-const char *const kUsageText = "用法：gridvane-cli 命令 [参数…]\n"
-                               "命令：\n"
-                               "  point       计算点所在的八种比例尺图号\n"
-                               "  locate      批量计算点所在图号\n"
-                               "  convert     新、旧图号互换\n"
-                               "  region      列出覆盖经纬度范围的图号\n"
-                               "  contained   列出图幅内较大比例尺的图号\n"
-                               "  params      计算图幅参数\n"
-                               "  neighbours  相邻图号\n"
-                               "  project     高斯-克吕格投影正算、反算\n"
-                               "  ellipsoids  椭球列表\n"
-                               "每个命令都有 --help（或 gridvane-cli help 命令）。\n"
-                               "gridvane-cli --version 显示版本。\n"
-                               "标准输出为 UTF-8、LF 换行；输出到 Windows 控制台时直接显示为文字。\n";
+// The commands: name, what it does (the usage text's list), and the function that runs it.
+struct Command {
+    const char *name;
+    const char *summary;
+    int (*run)(int argc, char **argv, int first);
+};
+const Command kCommands[] = {
+    {"point", "计算点所在的八种比例尺图号", gridvane::cli::runPoint},
+    {"locate", "批量计算点所在图号", gridvane::cli::runLocate},
+    {"convert", "新、旧图号互换", gridvane::cli::runConvert},
+    {"region", "列出覆盖经纬度范围的图号", gridvane::cli::runRegion},
+    {"contained", "列出图幅内较大比例尺的图号", gridvane::cli::runContained},
+    {"params", "计算图幅参数", gridvane::cli::runParams},
+    {"neighbours", "相邻图号", gridvane::cli::runNeighbours},
+    {"project", "高斯-克吕格投影正算、反算", gridvane::cli::runProject},
+    {"ellipsoids", "椭球列表", gridvane::cli::runEllipsoids},
+};
+
+std::string usageText() {
+    std::string text = "用法：gridvane-cli 命令 [参数…]\n命令：\n";
+    for (const Command &c : kCommands) {
+        std::string name = c.name;
+        name.resize(std::max<size_t>(name.size(), 12), ' ');
+        text += "  " + name + c.summary + "\n";
+    }
+    return text + "每个命令都有 --help（或 gridvane-cli help 命令）。\n"
+                  "gridvane-cli --version 显示版本。\n"
+                  "标准输出为 UTF-8、LF 换行；输出到 Windows 控制台时直接显示为文字。\n";
+}
 
 } // namespace
 
@@ -71,12 +87,12 @@ namespace {
 int runCommand(int argc, char **argv) {
     using namespace gridvane::cli;
     if (argc < 2) {
-        std::cerr << kUsageText;
+        std::cerr << usageText();
         return kUsage;
     }
     std::string command = argv[1];
     if (command == "--help" || command == "-h") {
-        std::cout << kUsageText;
+        std::cout << usageText();
         return kOk;
     }
     if (command == "--version") {
@@ -86,32 +102,17 @@ int runCommand(int argc, char **argv) {
     if (command == "help") {
         // "help COMMAND" is "COMMAND --help".
         if (argc != 3) {
-            std::cout << kUsageText;
+            std::cout << usageText();
             return argc == 2 ? kOk : kUsage;
         }
         char helpFlag[] = "--help";
         char *helpArgv[] = {argv[0], argv[2], helpFlag, nullptr};
         return runCommand(3, helpArgv);
     }
-    if (command == "point")
-        return runPoint(argc, argv, 2);
-    if (command == "locate")
-        return runLocate(argc, argv, 2);
-    if (command == "convert")
-        return runConvert(argc, argv, 2);
-    if (command == "region")
-        return runRegion(argc, argv, 2);
-    if (command == "contained")
-        return runContained(argc, argv, 2);
-    if (command == "params")
-        return runParams(argc, argv, 2);
-    if (command == "neighbours")
-        return runNeighbours(argc, argv, 2);
-    if (command == "project")
-        return runProject(argc, argv, 2);
-    if (command == "ellipsoids")
-        return runEllipsoids(argc, argv, 2);
-    std::cerr << "未知命令：" << command << '\n' << kUsageText;
+    for (const Command &c : kCommands)
+        if (command == c.name)
+            return c.run(argc, argv, 2);
+    std::cerr << "未知命令：" << command << '\n' << usageText();
     return kUsage;
 }
 } // namespace
