@@ -125,7 +125,9 @@ bool inGb2312(char32_t u) {
     return u < 0x10000 && table[u];
 }
 
-// Whether two bytes are the GBK form of a GB2312 character (assigned, not the private area).
+// Whether two bytes are the GBK form of a GB2312 character: the 94 x 94 table from A1 A1 holds
+// them in the rows A1..F7; what the converter gives as private use (the user-defined rows
+// F8..FE, and unassigned places) is not one.
 bool gb2312Pair(unsigned char lead, unsigned char trail) {
     static const std::vector<bool> table = [] {
         std::vector<bool> t(94 * 94, false);
@@ -149,7 +151,7 @@ bool gb2312Pair(unsigned char lead, unsigned char trail) {
 } // namespace
 
 void EncodingDetector::feedByte(unsigned char c) {
-    // UTF-8: validity, and the CJK unified ideographs U+4E00..U+9FFF it would give.
+    // UTF-8: validity, and the GB2312 characters (symbols and hanzi) it would give.
     if (m_utf8Valid) {
         if (m_utf8Need == 0) {
             if (c < 0x80) {
@@ -177,7 +179,8 @@ void EncodingDetector::feedByte(unsigned char c) {
             }
         }
     }
-    // GB18030 structure, and the GB2312 hanzi (lead B0..F7, trail A1..FE) it would give.
+    // GB18030 structure, and the GB2312 characters it would give (two bytes A1..F7 A1..FE, the
+    // symbols' rows included; the user-defined rows F8..FE are private use and count against).
     switch (m_gbState) {
     case 0:
         if (c >= 0x81 && c <= 0xFE) {
