@@ -37,9 +37,6 @@ public:
     Picture *decoration() const { return m_decoration; }
     Picture *about() const { return m_about; }
     Picture *link() const { return m_link; }
-    Picture *linkLit() const { return m_linkLit; }
-    QPushButton *helpButton() const { return m_help; }
-    QLabel *settingsNote() const { return m_note; }
 
     // Start-up: the about picture 5805 twips wide, the lit link at the plain one's height.
     void arrange();

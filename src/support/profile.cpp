@@ -253,18 +253,7 @@ bool replaceBytes(const std::string &path, const std::string &bytes) {
 
 bool readBytes(const std::string &path, std::string &bytes) {
     bytes.clear();
-    if (!platform::pathInfo(path).exists)
-        return true;
-    std::FILE *f = platform::openFile(path, "rb");
-    if (!f)
-        return false;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    return !platform::pathInfo(path).exists || !text::readFileBytes(path, bytes);
 }
 
 bool replaceFile(const std::string &path, const std::string &content) {

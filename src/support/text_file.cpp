@@ -226,13 +226,6 @@ Encoding EncodingDetector::result() const {
     return utf8Whole && m_utf8Score > m_gbScore ? Encoding::Utf8 : Encoding::Gbk;
 }
 
-Encoding detectEncoding(std::string_view bytes, size_t &skip) {
-    EncodingDetector d;
-    d.feed(bytes);
-    skip = d.skip();
-    return d.result();
-}
-
 std::string_view InputDecoder::toUtf8(std::string_view raw, std::string_view following,
                                       std::string &storage) {
     if (utf8::isAscii(raw))

@@ -95,8 +95,6 @@ private:
     long long m_gbScore = 0;
 };
 
-// Decides for bytes held whole; `skip` receives the length of a byte-order mark.
-Encoding detectEncoding(std::string_view bytes, size_t &skip);
 
 // Decodes the pieces of one streamed input (its lines, CSV records or GeoJSON features) to
 // UTF-8, by one rule for the whole input: the encoding given, or UTF-8 after a byte-order mark,

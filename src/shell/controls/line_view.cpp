@@ -65,10 +65,6 @@ long long LineView::firstVisibleLine() const {
     return verticalScrollBar()->value();
 }
 
-void LineView::scrollToLine(long long line) {
-    verticalScrollBar()->setValue(static_cast<int>(std::clamp<long long>(line, 0, INT32_MAX)));
-}
-
 void LineView::updateScrollBars() {
     const long long lines = lineCount();
     const long long last = std::max<long long>(0, lines - visibleLines());

@@ -67,7 +67,6 @@ public:
     qreal tabStopDistance() const { return m_tabStop; }
     // The first line in sight.
     long long firstVisibleLine() const;
-    void scrollToLine(long long line);
 
 protected:
     void paintEvent(QPaintEvent *) override;
