@@ -137,6 +137,17 @@ gv_error oldOf(const std::string &newNumber, int k, std::string &old) {
     return GV_OK;
 }
 
+// Hands a sheet's new number to the caller as asked: as it is, or (GV_OLD) its old number.
+gv_error answer(const std::string &newNumber, int k, uint32_t flags, char *out, size_t size) {
+    std::string shown = newNumber;
+    if (flags & GV_OLD)
+        if (gv_error e = oldOf(newNumber, k, shown))
+            return e;
+    if (gv_error e = copyOut(shown, out, size))
+        return e;
+    return succeeded();
+}
+
 struct ReadSheet {
     std::string newNumber, oldNumber;
     int k = 0;
@@ -328,15 +339,7 @@ gv_error gv_locate(double lon, double lat, int32_t denominator, uint32_t flags, 
         std::string n;
         if (gv_error e = locateOne(lon, lat, *k, flags & GV_WINDOW_RULE, n))
             return e;
-        if (flags & GV_OLD) {
-            std::string old;
-            if (gv_error e = oldOf(n, *k, old))
-                return e;
-            n = old;
-        }
-        if (gv_error e = copyOut(n, number, size))
-            return e;
-        return succeeded();
+        return answer(n, *k, flags, number, size);
     });
 }
 
@@ -463,16 +466,7 @@ gv_error gv_parent(const char *number, int32_t denominator, uint32_t flags, char
         const size_t n = locateInto(cL, cB, *k, buffer, EdgeRule::Exact);
         if (n == 0)
             return failed(GV_E_SHEET, "图号无法定位：" + std::string(number));
-        std::string result(buffer, n);
-        if (flags & GV_OLD) {
-            std::string old;
-            if (gv_error e = oldOf(result, *k, old))
-                return e;
-            result = old;
-        }
-        if (gv_error e = copyOut(result, out, size))
-            return e;
-        return succeeded();
+        return answer(std::string(buffer, n), *k, flags, out, size);
     });
 }
 

@@ -165,33 +165,37 @@ private:
     size_t m_at = 0;
 };
 
-std::string wktRing(WktReader &r, int dimensions, Ring &ring) {
+// "(item, item, ...)": each item read by `item`; "" or the reason.
+template <class Item> std::string wktList(WktReader &r, Item item) {
     if (!r.is('('))
         return "WKT 缺少“(”";
     do {
-        double v[4];
-        for (int d = 0; d < dimensions; ++d)
-            if (!r.number(v[d]))
-                return "WKT 的坐标不是数";
-        ring.push_back(Point{v[0], v[1]});
+        if (auto why = item(); !why.empty())
+            return why;
     } while (r.is(','));
     if (!r.is(')'))
         return "WKT 缺少“)”";
     return std::string();
 }
 
+std::string wktRing(WktReader &r, int dimensions, Ring &ring) {
+    return wktList(r, [&] {
+        double v[4];
+        for (int d = 0; d < dimensions; ++d)
+            if (!r.number(v[d]))
+                return std::string("WKT 的坐标不是数");
+        ring.push_back(Point{v[0], v[1]});
+        return std::string();
+    });
+}
+
 std::string wktPolygon(WktReader &r, int dimensions, Polygon &p) {
-    if (!r.is('('))
-        return "WKT 缺少“(”";
-    do {
+    return wktList(r, [&] {
         Ring ring;
-        if (auto why = wktRing(r, dimensions, ring); !why.empty())
-            return why;
+        std::string why = wktRing(r, dimensions, ring);
         p.rings.push_back(std::move(ring));
-    } while (r.is(','));
-    if (!r.is(')'))
-        return "WKT 缺少“)”";
-    return std::string();
+        return why;
+    });
 }
 
 // Whether segments ab and cd share a point.
@@ -361,16 +365,14 @@ std::string readWkt(std::string_view text, Area &area) {
             return why;
         area.polygons.push_back(std::move(p));
     } else {
-        if (!r.is('('))
-            return "WKT 缺少“(”";
-        do {
-            Polygon p;
-            if (auto why = wktPolygon(r, dimensions, p); !why.empty())
-                return why;
-            area.polygons.push_back(std::move(p));
-        } while (r.is(','));
-        if (!r.is(')'))
-            return "WKT 缺少“)”";
+        if (auto why = wktList(r, [&] {
+                Polygon p;
+                std::string reason = wktPolygon(r, dimensions, p);
+                area.polygons.push_back(std::move(p));
+                return reason;
+            });
+            !why.empty())
+            return why;
     }
     if (!r.atEnd())
         return "WKT 末尾有多余的文字";
