@@ -10,11 +10,8 @@
 #include "support/utf8.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <deque>
-#include <future>
 #include <iostream>
 
 namespace gridvane::cli {
@@ -73,15 +70,7 @@ std::string messageLine(const Message &msg, const std::string &prefix) {
 }
 
 void printMessage(const Message &msg, const std::string &prefix) {
-    // In pieces, without forming the line: a message per rejected record is common.
-    std::cerr << prefix;
-    if (!msg.title.empty())
-        std::cerr << msg.title << ": ";
-    if (msg.text.find('\r') == std::string::npos)
-        std::cerr << msg.text;
-    else
-        std::cerr << text::toLf(msg.text);
-    std::cerr << '\n';
+    pipeline::writeMessage(std::cerr, msg, prefix);
 }
 
 int usageError(const std::string &text, const std::string &command) {
@@ -90,51 +79,32 @@ int usageError(const std::string &text, const std::string &command) {
     return kUsage;
 }
 
-std::string jsonNumber(double v) {
-    if (!std::isfinite(v))
-        return "null";
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
-std::string jsonString(const std::string &s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out.push_back(static_cast<char>(c));
-            }
-        }
-    }
-    return out + "\"";
-}
-
 std::optional<int> scaleOfArgument(const std::string &text) {
     auto v = legacy::parseDecimal(text);
     if (!v || !(std::fabs(*v) < 1e18) || *v != std::floor(*v))
         return std::nullopt;
     return ScaleTable::indexOfAnyDenominator(static_cast<long long>(*v));
+}
+
+std::optional<std::vector<int>> scaleListOfArgument(const std::string &text) {
+    std::vector<int> scales;
+    if (utf8::sameIgnoringAsciiCase(text, "all")) {
+        for (int k = 1; k <= ScaleTable::kScales; ++k)
+            scales.push_back(k);
+        return scales;
+    }
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos)
+            comma = text.size();
+        auto k = scaleOfArgument(text.substr(start, comma - start));
+        if (!k)
+            return std::nullopt;
+        scales.push_back(*k);
+        start = comma + 1;
+    }
+    return scales;
 }
 
 namespace {
@@ -265,66 +235,9 @@ std::optional<std::string> encodingOption(const Args &args, std::optional<text::
     return "--encoding 只能是 utf-8 或 gbk：" + *e;
 }
 
-OutputBuffer &standardOutput() {
-    static OutputBuffer out(1);
-    return out;
-}
-
 namespace {
-class MessageBuffer : public std::streambuf {
-public:
-    explicit MessageBuffer(bool byLine) : m_out(2, size_t(1) << 16), m_byLine(byLine) {}
-
-protected:
-    std::streamsize xsputn(const char *s, std::streamsize n) override {
-        const std::string_view text(s, static_cast<size_t>(n));
-        m_out.put(text);
-        if (m_byLine && text.find('\n') != std::string_view::npos)
-            m_out.flush();
-        return n;
-    }
-    int_type overflow(int_type c) override {
-        if (traits_type::eq_int_type(c, traits_type::eof()))
-            return sync() == 0 ? traits_type::not_eof(c) : traits_type::eof();
-        const char ch = traits_type::to_char_type(c);
-        xsputn(&ch, 1);
-        return c;
-    }
-    int sync() override { return m_out.flush() ? 0 : -1; }
-
-private:
-    OutputBuffer m_out;
-    bool m_byLine;
-};
-} // namespace
-
-void bufferStandardError() {
-    // Kept for the whole run: std::cerr flushes into it while the program ends.
-    static MessageBuffer *buffer = new MessageBuffer(platform::isTerminal(2));
-    // Unsynchronising later would give std::cerr a buffer of the C library's again.
-    std::ios::sync_with_stdio(false);
-    std::cerr.rdbuf(buffer);
-    std::cerr.unsetf(std::ios::unitbuf);
-}
-
-std::string linePrefix(long long lineNumber) {
-    return "第 " + std::to_string(lineNumber) + " 行：";
-}
-
-namespace {
-std::string failure(const text::IoError &e) {
-    return text::ioFailure(e).text;
-}
-
 std::string failure(int err, const std::string &name) {
-    return failure(text::ioErrorFromErrno(err == 0 ? EIO : err, name));
-}
-
-// A line past the longest the reader holds is refused on its own: the
-// message names it and the output keeps its place with -1.
-std::string tooLongText(long long lineNumber) {
-    return linePrefix(lineNumber) + "行太长（超过 " + std::to_string(text::kLongestLine) +
-           " 字节）\n";
+    return text::ioFailure(text::ioErrorFromErrno(err == 0 ? EIO : err, name)).text;
 }
 } // namespace
 
@@ -333,112 +246,17 @@ forEachInputLine(std::FILE *file, const std::string &name, bool &rejected,
                  const std::function<void(std::string_view line, long long lineNumber)> &onLine,
                  text::InputDecoder *decoder, std::string_view prefix,
                  const std::function<bool()> &stopped) {
-    OutputBuffer &out = standardOutput();
-    LineInput input(file);
-    input.prepend(prefix);
-    input.setBeforeWait([&out] {
-        std::cerr.flush();
-        out.flush();
-    });
-    if (input.dropByteOrderMark() && decoder)
-        decoder->markedUtf8();
-    std::string_view raw;
-    std::string storage;
-    for (LineInput::Result got; (got = input.next(raw)) != LineInput::Result::End;) {
-        if (got == LineInput::Result::Error) {
-            std::cerr << failure(input.error(), name) << '\n';
-            return kUsage;
-        }
-        if (out.error() != 0 || (stopped && stopped()))
-            break;
-        if (got == LineInput::Result::TooLong) {
-            std::cerr << tooLongText(input.lineNumber());
-            out.put("-1\n");
-            rejected = true;
-            continue;
-        }
-        onLine(decoder ? decoder->toUtf8(raw, input.buffered(), storage) : raw,
-               input.lineNumber());
-    }
+    if (!pipeline::forEachLine(file, name, {standardOutput(), std::cerr}, rejected, onLine,
+                               decoder, prefix, stopped))
+        return kUsage;
     return std::nullopt;
 }
 
 std::optional<int> forEachInputBlock(std::FILE *file, const std::string &name, bool &rejected,
                                      const BlockLineWork &onLine, text::InputDecoder *decoder) {
-    struct Result {
-        std::string out, err;
-        bool rejected = false;
-    };
-    OutputBuffer &out = standardOutput();
-    std::deque<std::future<Result>> pending;
-    auto writeOne = [&] {
-        Result r = pending.front().get();
-        pending.pop_front();
-        if (!r.err.empty())
-            std::cerr << r.err;
-        out.put(r.out);
-        rejected = rejected || r.rejected;
-    };
-    auto work = [&onLine](std::string lines, long long first) {
-        Result r;
-        size_t pos = 0;
-        for (long long n = first; pos < lines.size(); ++n) {
-            const size_t end = lines.find('\n', pos);
-            if (!onLine(std::string_view(lines).substr(pos, end - pos), n, r.out, r.err))
-                r.rejected = true;
-            pos = end + 1;
-        }
-        return r;
-    };
-    // Two blocks at most are formed while the earlier ones are written.
-    constexpr size_t kBlockBytes = size_t(1) << 18;
-    std::string block;
-    long long blockFirst = 0;
-    auto dispatch = [&] {
-        if (block.empty())
-            return;
-        pending.push_back(std::async(std::launch::async, work, std::move(block), blockFirst));
-        block.clear();
-        while (pending.size() > 2)
-            writeOne();
-    };
-    auto drain = [&] {
-        dispatch();
-        while (!pending.empty())
-            writeOne();
-        std::cerr.flush();
-        out.flush();
-    };
-    LineInput input(file);
-    input.setBeforeWait(drain);
-    if (input.dropByteOrderMark() && decoder)
-        decoder->markedUtf8();
-    std::string_view raw;
-    std::string storage;
-    for (LineInput::Result got; (got = input.next(raw)) != LineInput::Result::End;) {
-        if (got == LineInput::Result::Error) {
-            drain();
-            std::cerr << failure(input.error(), name) << '\n';
-            return kUsage;
-        }
-        if (out.error() != 0)
-            break;
-        if (got == LineInput::Result::TooLong) {
-            dispatch();
-            std::promise<Result> refused;
-            refused.set_value(Result{"-1\n", tooLongText(input.lineNumber()), true});
-            pending.push_back(refused.get_future());
-            continue;
-        }
-        if (block.empty())
-            blockFirst = input.lineNumber();
-        // Decoded here, in input order: the first line that is not ASCII decides the encoding.
-        block.append(decoder ? decoder->toUtf8(raw, input.buffered(), storage) : raw);
-        block.push_back('\n');
-        if (block.size() >= kBlockBytes)
-            dispatch();
-    }
-    drain();
+    if (!pipeline::forEachBlock(file, name, {standardOutput(), std::cerr}, rejected, onLine,
+                                decoder))
+        return kUsage;
     return std::nullopt;
 }
 
@@ -450,73 +268,6 @@ std::optional<int> standardOutputFailed() {
         return std::nullopt;
     std::cerr << failure(!buffered ? standardOutput().error() : errno, "标准输出") << '\n';
     return kUsage;
-}
-
-LineOutput::~LineOutput() {
-    close();
-}
-
-std::optional<std::string> LineOutput::open(const std::string &path, bool windowText) {
-    m_stdout = path.empty() || path == "-";
-    m_path = path;
-    m_windowText = windowText && !m_stdout;
-    m_open = true;
-    if (m_stdout) {
-        std::cout.flush();
-        m_buffer = &standardOutput();
-        return std::nullopt;
-    }
-    m_buffer = &m_fileBuffer;
-    if (m_windowText) {
-        if (auto err = m_writer.open(path, durable::ReplacingFile::Sync::Later))
-            return failure(*err);
-        return std::nullopt;
-    }
-    if (int e = m_replacing.open(path, durable::ReplacingFile::Sync::Later))
-        return failure(e, path);
-    m_fileBuffer.attach(fileno(m_replacing.file()));
-    return std::nullopt;
-}
-
-void LineOutput::line(std::string_view utf8) {
-    if (m_windowText) {
-        m_writer.writeLine(utf8);
-        return;
-    }
-    m_buffer->put(utf8);
-    m_buffer->put('\n');
-}
-
-void LineOutput::text(std::string_view ended) {
-    if (m_windowText)
-        m_writer.writeBytes(ended);
-    else
-        m_buffer->put(ended);
-}
-
-std::optional<std::string> LineOutput::close() {
-    if (!m_open)
-        return std::nullopt;
-    m_open = false;
-    if (m_windowText) {
-        m_windowText = false;
-        if (auto err = m_writer.close())
-            return failure(*err);
-        return std::nullopt;
-    }
-    const bool written = m_buffer->flush();
-    const int err = m_buffer->error();
-    if (m_buffer == &m_fileBuffer)
-        m_fileBuffer.attach(-1);
-    if (m_stdout)
-        return written ? std::nullopt : std::optional<std::string>(failure(err, "标准输出"));
-    if (!written) {
-        m_replacing.abandon();
-        return failure(err, m_path);
-    }
-    if (int e = m_replacing.commit())
-        return failure(e, m_path);
-    return std::nullopt;
 }
 
 std::optional<std::string> chooseEllipsoid(const Args &args, int defaultPosition,
@@ -566,29 +317,6 @@ std::optional<std::string> chooseEllipsoid(const Args &args, int defaultPosition
     if (custom && !args.value("--ellipsoid"))
         out.name = EllipsoidTable::at(EllipsoidTable::kUserDefined).name;
     return std::nullopt;
-}
-
-std::string degreesText(double seconds) {
-    return jsonNumber(seconds / 3600.0);
-}
-
-size_t splitFields(std::string_view line, std::string_view *fields, size_t most) {
-    auto separator = [](char c) { return c == ' ' || c == '\t' || c == ','; };
-    size_t count = 0, i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && separator(line[i]))
-            ++i;
-        if (i >= line.size())
-            break;
-        size_t j = i;
-        while (j < line.size() && !separator(line[j]))
-            ++j;
-        if (count < most)
-            fields[count] = line.substr(i, j - i);
-        ++count;
-        i = j;
-    }
-    return count;
 }
 
 } // namespace gridvane::cli

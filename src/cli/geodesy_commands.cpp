@@ -1,6 +1,7 @@
 // gridvane-cli params, project and ellipsoids.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "formats/records.h"
 #include "geodesy/angle_text.h"
 #include "geodesy/ellipsoid.h"
 #include "geodesy/gauss_krueger.h"
@@ -203,7 +204,7 @@ int runProject(int argc, char **argv, int first) {
                                std::string &err) {
             // "U V", or "ID U V" as locate reads lines: the ID and a TAB lead the result.
             std::string_view fields[4];
-            const size_t count = splitFields(raw, fields, 4);
+            const size_t count = formats::splitFields(raw, fields, 4);
             if (count == 0)
                 return true;
             if (count == 3) {

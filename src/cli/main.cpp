@@ -60,7 +60,7 @@ int main(int argc, char **argv) {
     argvUtf8.push_back(nullptr);
     // An interrupted -o or convert --file leaves no temporary file behind.
     gridvane::durable::removeTemporariesOnSignals();
-    bufferStandardError();
+    gridvane::bufferStandardError();
     struct FlushMessages {
         ~FlushMessages() { std::cerr.flush(); }
     } flushMessages;
@@ -70,7 +70,7 @@ int main(int argc, char **argv) {
     } catch (const std::exception &e) {
         // No input may end the program without its message, and what was formed before the
         // fault still goes out.
-        standardOutput().flush();
+        gridvane::standardOutput().flush();
         std::cerr << "gridvane-cli: 内部错误：" << e.what() << '\n';
         return kUsage;
     }

@@ -1,7 +1,9 @@
 // gridvane-cli neighbours, region and contained.
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "formats/feature_writers.h"
 #include "formats/geojson.h"
+#include "formats/json_text.h"
 #include "numbering/convert.h"
 #include "numbering/scale_table.h"
 #include "numbering/sheet_reader.h"
@@ -49,7 +51,8 @@ enum class ListFormat { Text, Csv, GeoJson };
 class FormatSink : public SheetSink {
 public:
     FormatSink(LineOutput &out, ListFormat format, int k, bool wkt, std::string crsMember)
-        : m_out(out), m_format(format), m_k(k), m_wkt(wkt), m_crs(std::move(crsMember)) {}
+        : m_out(out), m_format(format), m_k(k), m_wkt(wkt), m_crs(std::move(crsMember)),
+          m_csv(out), m_geojson(out) {}
 
     void begin(const std::string &header) {
         switch (m_format) {
@@ -59,12 +62,13 @@ public:
             m_out.line("");
             break;
         case ListFormat::Csv:
-            m_out.line(m_wkt ? "new,old,west,south,east,north,wkt"
-                             : "new,old,west,south,east,north");
+            if (m_wkt)
+                m_csv.row({"new", "old", "west", "south", "east", "north", "wkt"});
+            else
+                m_csv.row({"new", "old", "west", "south", "east", "north"});
             break;
         case ListFormat::GeoJson:
-            m_out.line("{\"type\":\"FeatureCollection\"," + (m_crs.empty() ? "" : m_crs + ",") +
-                       "\"features\":[");
+            m_geojson.begin(m_crs);
             break;
         }
     }
@@ -94,26 +98,25 @@ public:
         } else if (ConvertTH(m_th, m_old)) {
             ++m_rejected;
         }
-        const std::string w = degreesText(L), s = degreesText(B),
-                          e = degreesText(L + ScaleTable::lonSpan(m_k)),
-                          n = degreesText(B + ScaleTable::latSpan(m_k));
+        const double west = L / 3600.0, south = B / 3600.0,
+                     east = (L + ScaleTable::lonSpan(m_k)) / 3600.0,
+                     north = (B + ScaleTable::latSpan(m_k)) / 3600.0;
         if (m_format == ListFormat::Csv) {
-            std::string line = m_new + "," + m_old + "," + w + "," + s + "," + e + "," + n;
-            // The sheet's outline for GDAL's CSV driver: a closed ring, counter-clockwise.
+            m_csv.cell(m_new);
+            m_csv.cell(m_old);
+            for (double v : {west, south, east, north})
+                m_csv.cell(formats::jsonNumber(v));
+            // The sheet's outline for GDAL's CSV driver.
             if (m_wkt)
-                line += ",\"POLYGON ((" + w + " " + s + ", " + e + " " + s + ", " + e + " " + n +
-                        ", " + w + " " + n + ", " + w + " " + s + "))\"";
-            m_out.line(line);
+                m_csv.cell(formats::boxWkt(west, south, east, north));
+            m_csv.endRow();
             return;
         }
-        std::string f = m_first ? "" : ",";
-        m_first = false;
-        f += "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[[[" + w +
-             "," + s + "],[" + e + "," + s + "],[" + e + "," + n + "],[" + w + "," + n + "],[" + w +
-             "," + s + "]]]},\"properties\":{\"new\":" + jsonString(m_new) +
-             ",\"old\":" + jsonString(m_old) +
-             ",\"denominator\":" + std::to_string(ScaleTable::denominator(m_k)) + "}}";
-        m_out.line(f);
+        m_geojson.feature("{\"type\":\"Feature\",\"geometry\":" +
+                          formats::boxGeometry(west, south, east, north) +
+                          ",\"properties\":{\"new\":" + jsonString(m_new) +
+                          ",\"old\":" + jsonString(m_old) + ",\"denominator\":" +
+                          std::to_string(ScaleTable::denominator(m_k)) + "}}");
     }
 
     void end(long long n) {
@@ -121,7 +124,7 @@ public:
             m_out.line("");
             m_out.line(countLine(n));
         } else if (m_format == ListFormat::GeoJson) {
-            m_out.line("]}");
+            m_geojson.end();
         }
     }
 
@@ -146,7 +149,8 @@ private:
     int m_k;
     bool m_wkt;
     std::string m_crs;
-    bool m_first = true;
+    formats::CsvWriter m_csv;
+    formats::GeoJsonWriter m_geojson;
     long long m_rejected = 0;
     std::string m_th, m_new, m_old;
 };

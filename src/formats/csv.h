@@ -19,6 +19,8 @@ public:
     // `prefix`: bytes already read from the file (up to 64 KiB), read first.
     CsvReader(std::FILE *file, char delimiter, std::string_view prefix = {})
         : m_in(file, prefix), m_delimiter(delimiter) {}
+    // Reads the bytes of `whole`, which must outlive the reader.
+    CsvReader(std::string_view whole, char delimiter) : m_in(whole), m_delimiter(delimiter) {}
     // The next record's fields. False at the end, or on a read failure (error() set) or a record
     // longer than the longest line a text file may have (tooLong()).
     bool next(std::vector<std::string> &fields);

@@ -17,6 +17,8 @@ class FeatureReader {
 public:
     // `prefix`: bytes already read from the file (up to 64 KiB), read first.
     explicit FeatureReader(std::FILE *file, std::string_view prefix = {}) : m_in(file, prefix) {}
+    // Reads the bytes of `whole`, which must outlive the reader.
+    explicit FeatureReader(std::string_view whole) : m_in(whole) {}
     // The next feature's JSON text. A feature longer than the longest line a text file may have,
     // or nested deeper than kDeepestNesting, is passed over whole: next() gives it with an empty
     // text and refusal() says why. False at the end, on a read failure (error()), or on text
