@@ -13,5 +13,6 @@ int runEllipsoids(int argc, char **argv, int first);
 int runNeighbours(int argc, char **argv, int first);
 int runRegion(int argc, char **argv, int first);
 int runContained(int argc, char **argv, int first);
+int runCover(int argc, char **argv, int first);
 
 } // namespace gridvane::cli

@@ -25,6 +25,7 @@ const Command kCommands[] = {
     {"convert", "新、旧图号互换", gridvane::cli::runConvert},
     {"region", "列出覆盖经纬度范围的图号", gridvane::cli::runRegion},
     {"contained", "列出图幅内较大比例尺的图号", gridvane::cli::runContained},
+    {"cover", "列出覆盖测区的图幅（测区分幅）", gridvane::cli::runCover},
     {"params", "计算图幅参数", gridvane::cli::runParams},
     {"neighbours", "相邻图号", gridvane::cli::runNeighbours},
     {"project", "高斯-克吕格投影正算、反算", gridvane::cli::runProject},

@@ -1,0 +1,347 @@
+// gridvane-cli cover: the sheets covering a survey area (测区分幅), from a GeoJSON or WKT boundary,
+// as a list or as a sheet index (接图表) in CSV or GeoJSON. The cover itself is libgridvane's.
+#include "cli/cli_common.h"
+#include "cli/commands.h"
+#include "formats/area_file.h"
+#include "formats/geojson.h"
+#include "formats/sheet_index.h"
+#include "numbering/scale_table.h"
+#include "numbering/sheet_reader.h"
+#include "tasks/sheet_lists.h"
+#include "support/legacy_numbers.h"
+#include "support/platform.h"
+#include "support/utf8.h"
+
+#include <gridvane.h>
+
+#ifdef GRIDVANE_HAVE_GEOS
+#include <geos_c.h>
+#endif
+
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+namespace gridvane::cli {
+
+namespace {
+
+const char *const kCoverHelp =
+    "用法：gridvane-cli cover 区域文件|- --scale 分母[,分母…]|all [--mode intersects|within|centre]\n"
+    "                         [--min-overlap 比例] [--each [--id-field 字段]] [--wkt 文本] [--old]\n"
+    "                         [--neighbours] [--max-sheets N] [--format text|csv|geojson]\n"
+    "                         [--crs EPSG:…] [-o 文件]\n"
+    "列出覆盖测区的图幅（测区分幅）。区域为 GeoJSON（FeatureCollection、Feature 或几何）或 WKT\n"
+    "的面（POLYGON、MULTIPOLYGON，可有洞），经纬度为十进制度，边按经纬度取直线；- 为标准输入；\n"
+    "--wkt 直接给出 WKT。多个要素时列出它们之并的图幅，--each 则逐个要素列出。\n"
+    "  --scale        比例尺分母，可用逗号列出多个，或 all（八种）：" GRIDVANE_SCALE_LIST "\n"
+    "  --mode         intersects（默认，图幅与测区内部相交；只接触边或角不算）、within（图幅\n"
+    "                 完全在测区内）或 centre（图幅中心在测区内）\n"
+    "  --min-overlap  去掉落在测区内的面积不到此比例（0 到 1）的图幅（细碎图幅）\n"
+    "  --each         逐个要素列出，csv 和 geojson 加 feature 列（要素的 id，或 --id-field 指明的\n"
+    "                 属性）\n"
+    "  --old          text 列出旧图号（csv 和 geojson 总有新、旧两列）\n"
+    "  --neighbours   csv 和 geojson 加相邻八幅的图号列：nw n ne w e sw s se（接图表）\n"
+    "  --max-sheets   图幅多于此数时不列出（默认 1000000）\n"
+    "  --format       text（默认）、csv 或 geojson；csv 和 geojson 的列为 new old scale west south\n"
+    "                 east north row col map1m zone6 zone3 relation overlap：row、col 为在\n"
+    "                 1：100 万图幅中的行列号，map1m 为 1：100 万图号，zone6、zone3 为图幅中心所在\n"
+    "                 的 6° 带、3° 带号，relation 为 inside（完全在内）或 partial，overlap 为落在\n"
+    "                 测区内的面积比例\n"
+    "  --crs          geojson 写明坐标系：EPSG:4490 EPSG:4214 EPSG:4610 EPSG:4326\n"
+    "  -o             写到文件（text 为 GBK、CR LF，csv 和 geojson 为 UTF-8）\n";
+
+const char *modeName(uint32_t flags) {
+    if (flags & GV_COVER_WITHIN)
+        return "完全在内";
+    if (flags & GV_COVER_CENTRE)
+        return "中心在内";
+    return "相交";
+}
+
+struct ListFree {
+    void operator()(gv_list *l) const { gv_list_free(l); }
+};
+using List = std::unique_ptr<gv_list, ListFree>;
+
+// Reads the whole of a file or of standard input.
+bool readAll(const std::string &path, std::string &out, int &err) {
+    std::FILE *f = path == "-" ? stdin : platform::openFile(path, "rb");
+    if (!f) {
+        err = errno;
+        return false;
+    }
+    char block[1 << 16];
+    long n;
+    while ((n = platform::readSome(fileno(f), block, sizeof block)) > 0)
+        out.append(block, static_cast<size_t>(n));
+    err = n < 0 ? errno : 0;
+    if (f != stdin)
+        std::fclose(f);
+    return n == 0;
+}
+
+#ifdef GRIDVANE_HAVE_GEOS
+// The union of the features' polygons as WKB, through GEOS. "" or why not.
+std::string unionOf(const std::vector<formats::AreaFeature> &features, std::string &wkb) {
+    GEOSContextHandle_t h = GEOS_init_r();
+    GEOSWKTReader *reader = GEOSWKTReader_create_r(h);
+    std::vector<GEOSGeometry *> parts;
+    std::string error;
+    for (const auto &f : features) {
+        GEOSGeometry *g = GEOSWKTReader_read_r(h, reader, f.wkt.c_str());
+        if (!g) {
+            error = "要素 " + f.id + " 的几何读不出";
+            break;
+        }
+        parts.push_back(g);
+    }
+    GEOSWKTReader_destroy_r(h, reader);
+    if (!error.empty()) {
+        for (GEOSGeometry *g : parts)
+            GEOSGeom_destroy_r(h, g);
+        GEOS_finish_r(h);
+        return error;
+    }
+    GEOSGeometry *all = GEOSGeom_createCollection_r(h, GEOS_GEOMETRYCOLLECTION, parts.data(),
+                                                    static_cast<unsigned>(parts.size()));
+    GEOSGeometry *u = all ? GEOSUnaryUnion_r(h, all) : nullptr;
+    if (u) {
+        GEOSWKBWriter *writer = GEOSWKBWriter_create_r(h);
+        size_t size = 0;
+        unsigned char *bytes = GEOSWKBWriter_write_r(h, writer, u, &size);
+        if (bytes)
+            wkb.assign(reinterpret_cast<const char *>(bytes), size);
+        else
+            error = "要素之并写不出";
+        GEOSFree_r(h, bytes);
+        GEOSWKBWriter_destroy_r(h, writer);
+        GEOSGeom_destroy_r(h, u);
+    } else {
+        error = "要素之并求不出";
+    }
+    if (all)
+        GEOSGeom_destroy_r(h, all);
+    GEOS_finish_r(h);
+    return error;
+}
+#endif
+
+// One list to write: a group of the area (the union, or one feature) at one scale.
+struct Job {
+    std::string feature; // the feature's id with --each
+    int k;
+    List list;
+};
+
+} // namespace
+
+int runCover(int argc, char **argv, int first) {
+    Args args;
+    if (auto done = beginCommand(argc, argv, first, "cover", kCoverHelp,
+                                 {"--old", "--neighbours", "--each"},
+                                 {"--scale", "--mode", "--min-overlap", "--id-field", "--wkt",
+                                  "--max-sheets", "--format", "--crs", "-o"},
+                                 args))
+        return *done;
+    auto scaleText = args.value("--scale");
+    if (!scaleText)
+        return usageError("缺少 --scale", "cover");
+    auto scales = scaleListOfArgument(*scaleText);
+    if (!scales)
+        return usageError(kScaleChoices, "cover");
+    const bool old = args.has("--old");
+    for (int k : *scales)
+        if (old && ScaleTable::isLarge(k))
+            return usageError(noOldNumberMessage().text, "cover");
+    uint32_t flags = 0;
+    if (auto m = args.value("--mode")) {
+        if (utf8::sameIgnoringAsciiCase(*m, "within"))
+            flags = GV_COVER_WITHIN;
+        else if (utf8::sameIgnoringAsciiCase(*m, "centre") ||
+                 utf8::sameIgnoringAsciiCase(*m, "center"))
+            flags = GV_COVER_CENTRE;
+        else if (!utf8::sameIgnoringAsciiCase(*m, "intersects"))
+            return usageError("--mode 只能是 intersects、within 或 centre", "cover");
+    }
+    double minOverlap = 0;
+    if (auto r = args.value("--min-overlap")) {
+        auto v = legacy::parseDecimal(*r);
+        if (!v || !(*v >= 0 && *v <= 1))
+            return usageError("--min-overlap 应为 0 到 1 之间的数：" + *r, "cover");
+        minOverlap = *v;
+    }
+    long long maxSheets = 1000000;
+    if (auto m = args.value("--max-sheets")) {
+        auto v = legacy::parseDecimal(*m);
+        if (!v || !(*v >= 1) || *v != static_cast<double>(static_cast<long long>(*v)))
+            return usageError("--max-sheets 应为正整数：" + *m, "cover");
+        maxSheets = static_cast<long long>(*v);
+    }
+    auto formatChoice = formatOption(args, {"text", "csv", "geojson"});
+    if (!formatChoice)
+        return usageError("--format 只能是 text、csv 或 geojson", "cover");
+    const std::string format = *formatChoice;
+    std::string crsMember;
+    if (auto crs = args.value("--crs")) {
+        auto member = formats::namedCrsMember(*crs);
+        if (!member)
+            return usageError("--crs 只能是 EPSG:4490、EPSG:4214、EPSG:4610 或 EPSG:4326", "cover");
+        if (format != "geojson")
+            return usageError("--crs 只用于 geojson 输出", "cover");
+        crsMember = *member;
+    }
+    const bool each = args.has("--each");
+    if (args.value("--id-field") && !each)
+        return usageError("--id-field 只与 --each 同用", "cover");
+    const auto wktOption = args.value("--wkt");
+    if (wktOption ? !args.positional.empty() : args.positional.size() != 1)
+        return usageError("需要一个区域文件（或 -），或 --wkt", "cover");
+
+    // The area: every feature read and checked before anything is written.
+    const std::string path = wktOption ? "" : args.positional[0];
+    const std::string areaName = wktOption ? "WKT" : path == "-" ? "标准输入" : path;
+    std::string text;
+    if (wktOption) {
+        text = *wktOption;
+    } else if (int err = 0; !readAll(path, text, err)) {
+        std::cerr << text::ioFailure(text::ioErrorFromErrno(err ? err : EIO, areaName)).text
+                  << '\n';
+        return kUsage;
+    }
+    std::vector<formats::AreaFeature> features;
+    if (auto err = formats::readAreaFeatures(text, args.value("--id-field").value_or(""),
+                                             features);
+        !err.empty()) {
+        std::cerr << areaName << "：" << err << '\n';
+        return kUsage;
+    }
+    std::vector<Job> jobs;
+    long long total = 0;
+    auto cover = [&](const std::string &geometry, uint32_t kind, const std::string &feature,
+                     const std::string &whose) {
+        for (int k : *scales) {
+            gv_error error = GV_OK;
+            List list(gv_cover(geometry.data(), geometry.size(), ScaleTable::denominator(k),
+                               flags | kind, minOverlap, &error));
+            if (!list) {
+                std::cerr << areaName << "：" << whose << gv_last_message() << '\n';
+                return false;
+            }
+            total += gv_list_count(list.get());
+            jobs.push_back({feature, k, std::move(list)});
+        }
+        return true;
+    };
+    auto featureName = [&](const formats::AreaFeature &f) {
+        return features.size() > 1 ? "要素 " + f.id + "：" : std::string();
+    };
+    if (each || features.size() == 1) {
+        for (const auto &f : features)
+            if (!cover(f.wkt, GV_WKT, each ? f.id : "", featureName(f)))
+                return kUsage;
+    } else {
+        // Each feature is checked on its own first: its message names it.
+        for (const auto &f : features) {
+            gv_error error = GV_OK;
+            List list(gv_cover(f.wkt.data(), f.wkt.size(), ScaleTable::denominator(scales->front()),
+                               flags | GV_WKT, minOverlap, &error));
+            if (!list) {
+                std::cerr << areaName << "：" << featureName(f) << gv_last_message() << '\n';
+                return kUsage;
+            }
+        }
+#ifdef GRIDVANE_HAVE_GEOS
+        std::string wkb;
+        if (auto err = unionOf(features, wkb); !err.empty()) {
+            std::cerr << areaName << "：" << err << '\n';
+            return kUsage;
+        }
+        if (!cover(wkb, 0, "", ""))
+            return kUsage;
+#else
+        std::cerr << areaName << "：有 " << features.size()
+                  << " 个要素；这个版本不能求它们之并，请用 --each 逐个要素列出\n";
+        return kUsage;
+#endif
+    }
+    if (total > maxSheets) {
+        std::cerr << "将有 " << total << " 幅图，多于 --max-sheets " << maxSheets
+                  << "；确要列出时用 --max-sheets 放宽\n";
+        return kUsage;
+    }
+
+    LineOutput out;
+    if (auto err = out.open(args.value("-o").value_or(""), format == "text")) {
+        std::cerr << *err << '\n';
+        return kUsage;
+    }
+    char number[GV_OLD_NUMBER_SIZE];
+    if (format == "text") {
+        for (size_t j = 0; j < jobs.size() && !out.failed(); ++j) {
+            Job &job = jobs[j];
+            if (j)
+                out.line("");
+            out.line("测区：" + areaName + "（" + modeName(flags) + "）");
+            if (each)
+                out.line("要素：" + job.feature);
+            out.line("覆盖测区的比例尺为 1：" + std::to_string(ScaleTable::denominator(job.k)) +
+                     " 的图号有：");
+            out.line("");
+            gv_item item;
+            long long n = 0;
+            while (!out.failed() && gv_list_next(job.list.get(), &item)) {
+                ++n;
+                if (old && gv_convert(item.number, number, sizeof number) == GV_OK)
+                    out.line(number);
+                else
+                    out.line(old ? "-1" : item.number);
+            }
+            out.line("");
+            out.line(countLine(n));
+        }
+    } else {
+        const bool neighbours = args.has("--neighbours");
+        formats::SheetIndexWriter writer(out,
+                                         format == "csv" ? formats::SheetIndexFormat::Csv
+                                                         : formats::SheetIndexFormat::GeoJson,
+                                         each, neighbours, crsMember);
+        writer.begin();
+        formats::SheetRow row;
+        char cells[8][GV_NUMBER_SIZE];
+        for (Job &job : jobs) {
+            row.scale = ScaleTable::denominator(job.k);
+            row.feature = job.feature;
+            gv_item item;
+            while (!out.failed() && gv_list_next(job.list.get(), &item)) {
+                row.number = item.number;
+                row.old.clear();
+                if (!ScaleTable::isLarge(job.k) &&
+                    gv_convert(item.number, number, sizeof number) == GV_OK)
+                    row.old = number;
+                row.west = item.west;
+                row.south = item.south;
+                row.east = item.east;
+                row.north = item.north;
+                row.overlap = item.overlap;
+                if (neighbours) {
+                    if (gv_neighbours(item.number, 0, cells[0], GV_NUMBER_SIZE) != GV_OK)
+                        for (auto &c : cells)
+                            c[0] = '\0';
+                    for (size_t i = 0; i < 8; ++i)
+                        row.neighbours[i] = cells[i];
+                }
+                writer.write(row);
+            }
+        }
+        writer.end();
+    }
+    if (auto err = out.close()) {
+        std::cerr << *err << '\n';
+        return kUsage;
+    }
+    return kOk;
+}
+
+} // namespace gridvane::cli

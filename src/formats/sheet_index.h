@@ -1,0 +1,52 @@
+// The sheet index (接图表) as GIS files: one row or polygon feature a sheet, with the columns a
+// sheet index carries: new old scale west south east north row col map1m zone6 zone3 relation
+// overlap, then feature (per feature of an area) and the eight neighbours (nw n ne w e sw s se)
+// where asked for.
+#pragma once
+
+#include "formats/feature_writers.h"
+
+#include <array>
+#include <string>
+
+namespace gridvane::formats {
+
+struct SheetRow {
+    std::string number;    // new
+    std::string old;       // empty where the scale has none
+    int scale = 0;         // denominator
+    double west = 0, south = 0, east = 0, north = 0; // degrees
+    double overlap = 1;    // share of the sheet inside the area
+    std::string feature;   // the area's feature the sheet covers, with per-feature lists
+    std::array<std::string, 8> neighbours; // nw n ne w e sw s se, "" where none
+};
+
+// The columns derived from the number and the bounds.
+int sheetRowInMap(const std::string &number);    // row within the 1:1,000,000 sheet
+int sheetColumnInMap(const std::string &number); // column within it
+int zone6Of(double west, double east);           // 6° zone of the sheet's centre
+int zone3Of(double west, double east);           // 3° zone of the sheet's centre (east one on a tie)
+// "inside" when the sheet lies wholly in the area, else "partial".
+const char *relationOf(double overlap);
+
+enum class SheetIndexFormat { Csv, GeoJson };
+
+class SheetIndexWriter {
+public:
+    SheetIndexWriter(TextSink &sink, SheetIndexFormat format, bool feature, bool neighbours,
+                     std::string crsMember = {});
+    void begin();
+    void write(const SheetRow &row);
+    void end();
+
+private:
+    TextSink &m_sink;
+    SheetIndexFormat m_format;
+    bool m_feature, m_neighbours;
+    std::string m_crs;
+    CsvWriter m_csv;
+    GeoJsonWriter m_geojson;
+    std::string m_text;
+};
+
+} // namespace gridvane::formats

@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""gridvane-cli cover against GEOS (through shapely) as the oracle: for survey areas given as
+GeoJSON files (a county-sized polygon with a hole, a multipolygon, a polygon exactly on a
+1:1,000,000 sheet's edges, a thin corridor, two adjacent features), at four scales and in the
+three modes, the sheet index lists the sheets GEOS keeps, each with the number its place in the
+grid gives, the relation and the share inside (to 1e-9).
+
+    check_cover.py GRIDVANE_CLI
+"""
+import csv
+import io
+import json
+import math
+import os
+import subprocess
+import sys
+import tempfile
+
+from shapely.geometry import Point, box, shape
+from shapely.ops import unary_union
+
+cli = sys.argv[1]
+# Sheet sizes in degrees and the scale letters of the new numbers.
+SCALES = {1000000: (6, 4, "A"), 250000: (1.5, 1, "C"), 50000: (0.25, 1 / 6, "E"),
+          10000: (0.0625, 1 / 24, "G")}
+failures = []
+
+
+def fail(what):
+    failures.append(what)
+    if len(failures) <= 20:
+        print("FAIL:", what, file=sys.stderr)
+
+
+def number_of(west, south, denominator):
+    """The new number of the sheet whose south-west corner this is, from its place in the grid:
+    the 1:1,000,000 row letter and column, then the row (from the north) and column (from the
+    west) within that sheet."""
+    dlon, dlat, letter = SCALES[denominator]
+    row1m, col1m = math.floor(south / 4 + 1e-9), math.floor(west / 6 + 1e-9)
+    north1m, west1m = (row1m + 1) * 4, col1m * 6
+    row = round((north1m - (south + dlat)) / dlat) + 1
+    col = round((west - west1m) / dlon) + 1
+    return f"{chr(ord('A') + row1m)}{col1m + 31:02d}{letter}{row:03d}{col:03d}"
+
+
+def oracle(area, denominator, mode):
+    dlon, dlat, _ = SCALES[denominator]
+    minx, miny, maxx, maxy = area.bounds
+    sheets = {}
+    for i in range(math.floor(miny / dlat), math.ceil(maxy / dlat) + 1):
+        for j in range(math.floor(minx / dlon), math.ceil(maxx / dlon) + 1):
+            s = box(j * dlon, i * dlat, (j + 1) * dlon, (i + 1) * dlat)
+            if mode == "intersects":
+                keep = area.relate_pattern(s, "T********")
+            elif mode == "within":
+                keep = area.covers(s)
+            else:
+                keep = area.covers(Point((j + 0.5) * dlon, (i + 0.5) * dlat))
+            if keep:
+                share = area.intersection(s).area / s.area
+                sheets[number_of(j * dlon, i * dlat, denominator)] = share
+    return sheets
+
+
+def star(cx, cy, r, n, phase=0.0):
+    pts = []
+    for i in range(n):
+        a = 2 * math.pi * i / n + phase
+        rr = r * (0.75 + 0.2 * math.sin(5 * a) + 0.05 * math.cos(13 * a))
+        pts.append([cx + rr * math.cos(a), cy + rr * 0.8 * math.sin(a)])
+    pts.append(pts[0])
+    return pts
+
+
+def feature(coords, kind="Polygon", fid=None):
+    f = {"type": "Feature", "properties": {}, "geometry": {"type": kind, "coordinates": coords}}
+    if fid is not None:
+        f["id"] = fid
+    return f
+
+
+county = star(116.4, 39.9, 0.45, 400)
+hole = list(reversed(star(116.42, 39.88, 0.12, 60, 0.3)))
+areas = {
+    "county_with_hole": [feature([county, hole])],
+    "multipolygon": [feature([[star(115.2, 38.6, 0.2, 50)], [star(117.3, 40.7, 0.15, 40)]],
+                             "MultiPolygon")],
+    # Exactly the 1:1,000,000 sheet J50: one sheet there, not nine.
+    "sheet_j50": [feature([[[114, 36], [120, 36], [120, 40], [114, 40], [114, 36]]])],
+    "corridor": [feature([[[115.003, 39.4], [117.9, 40.31], [117.9, 40.3128], [115.003, 39.4028],
+                           [115.003, 39.4]]])],
+    # Two counties sharing an edge: the sheet index of their union.
+    "adjacent": [feature([[[116, 39], [116.52, 39], [116.52, 39.7], [116, 39.7], [116, 39]]], fid="A"),
+                 feature([[[116.52, 39], [117.1, 39], [117.1, 39.7], [116.52, 39.7], [116.52, 39]]],
+                         fid="B")],
+}
+
+with tempfile.TemporaryDirectory() as folder:
+    for name, features in areas.items():
+        path = os.path.join(folder, name + ".geojson")
+        with open(path, "w") as f:
+            json.dump({"type": "FeatureCollection", "features": features}, f)
+        area = unary_union([shape(f["geometry"]) for f in features])
+        for denominator in SCALES:
+            if denominator == 10000 and name in ("sheet_j50", "multipolygon"):
+                continue  # tens of thousands of sheets: the other areas cover this scale
+            for mode in ("intersects", "within", "centre"):
+                run = subprocess.run([cli, "cover", path, "--scale", str(denominator), "--mode",
+                                      mode, "--format", "csv"], capture_output=True)
+                what = f"{name} 1:{denominator} {mode}"
+                if run.returncode != 0:
+                    fail(f"{what}: exit {run.returncode}: {run.stderr.decode()}")
+                    continue
+                rows = list(csv.DictReader(io.StringIO(run.stdout.decode())))
+                got = {r["new"]: r for r in rows}
+                want = oracle(area, denominator, mode)
+                if set(got) != set(want):
+                    fail(f"{what}: extra {sorted(set(got) - set(want))[:5]} "
+                         f"missing {sorted(set(want) - set(got))[:5]}")
+                    continue
+                for number, share in want.items():
+                    r = got[number]
+                    if abs(float(r["overlap"]) - share) > 1e-9:
+                        fail(f"{what} {number}: overlap {r['overlap']}, GEOS {share!r}")
+                    relation = "inside" if share >= 1 - 1e-9 else "partial"
+                    if r["relation"] != relation:
+                        fail(f"{what} {number}: {r['relation']}, GEOS {relation}")
+                    if int(r["scale"]) != denominator or r["map1m"] != number[:3]:
+                        fail(f"{what} {number}: scale {r['scale']} map1m {r['map1m']}")
+                if name == "sheet_j50" and mode == "intersects" and denominator == 1000000:
+                    if list(got) != ["J50A001001"]:
+                        fail(f"{what}: {list(got)}")
+
+    # Per feature: each feature's own sheets, named by its id.
+    path = os.path.join(folder, "adjacent.geojson")
+    run = subprocess.run([cli, "cover", path, "--scale", "50000", "--each", "--format", "csv"],
+                         capture_output=True, check=True)
+    rows = list(csv.DictReader(io.StringIO(run.stdout.decode())))
+    for f in areas["adjacent"]:
+        got = {r["new"] for r in rows if r["feature"] == f["id"]}
+        want = set(oracle(shape(f["geometry"]), 50000, "intersects"))
+        if got != want:
+            fail(f"--each {f['id']}: extra {sorted(got - want)[:5]} missing {sorted(want - got)[:5]}")
+
+    # What is refused, before anything is written: a line, a ring crossing itself, too many
+    # sheets.
+    refused = {
+        "line": ('{"type":"LineString","coordinates":[[116,39],[117,40]]}', []),
+        "bowtie": ('{"type":"Polygon","coordinates":[[[116,39],[117,40],[117,39],[116,40],[116,39]]]}', []),
+        "continent": ('{"type":"Polygon","coordinates":[[[73,18],[135,18],[135,54],[73,54],[73,18]]]}',
+                      ["--scale", "500"]),
+    }
+    for name, (text, extra) in refused.items():
+        path = os.path.join(folder, name + ".geojson")
+        out = os.path.join(folder, name + ".csv")
+        with open(path, "w") as f:
+            f.write(text)
+        run = subprocess.run([cli, "cover", path, "--format", "csv", "-o", out] +
+                             (extra or ["--scale", "50000"]), capture_output=True)
+        if run.returncode != 2 or not run.stderr or os.path.exists(out):
+            fail(f"{name}: exit {run.returncode}, message {run.stderr.decode()!r}, "
+                 f"file left {os.path.exists(out)}")
+
+print(f"{len(failures)} failures")
+sys.exit(1 if failures else 0)
