@@ -17,8 +17,13 @@
 #ifdef GRIDVANE_HAVE_GEOS
 #include <geos_c.h>
 #endif
+#ifdef GRIDVANE_HAVE_GDAL
+#include "cli/gis_area.h"
+#include "cli/gis_output.h"
+#endif
 
 #include <cerrno>
+#include <functional>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -30,25 +35,48 @@ namespace {
 const char *const kCoverHelp =
     "用法：gridvane-cli cover 区域文件|- --scale 分母[,分母…]|all [--mode intersects|within|centre]\n"
     "                         [--min-overlap 比例] [--each [--id-field 字段]] [--wkt 文本] [--old]\n"
-    "                         [--neighbours] [--max-sheets N] [--format text|csv|geojson]\n"
+    "                         [--neighbours] [--max-sheets N]"
+#ifdef GRIDVANE_HAVE_GDAL
+    " [--layer 图层] [--where 条件]\n"
+    "                         [--s-crs EPSG:代码] [--format text|csv|geojson|gpkg|shp]\n"
+#else
+    "\n                         [--format text|csv|geojson]\n"
+#endif
     "                         [--crs EPSG:…] [-o 文件]\n"
-    "列出覆盖测区的图幅（测区分幅）。区域为 GeoJSON（FeatureCollection、Feature 或几何）或 WKT\n"
-    "的面（POLYGON、MULTIPOLYGON，可有洞），经纬度为十进制度，边按经纬度取直线；- 为标准输入；\n"
-    "--wkt 直接给出 WKT。多个要素时列出它们之并的图幅，--each 则逐个要素列出。\n"
+    "列出覆盖测区的图幅（测区分幅）。"
+#ifdef GRIDVANE_HAVE_GDAL
+    "区域文件为 GDAL 能读的任何矢量文件（Shapefile、GeoPackage、\n"
+    "GeoJSON、KML、DXF、GML、带 WKT 的 CSV 等）的面（可有洞），按文件的坐标系读：地理坐标系直接\n"
+    "取经纬度；CGCS2000、1980 西安、1954 北京的高斯-克吕格坐标由本程序换算为同一大地坐标系的经纬度；\n"
+    "其他坐标系经 PROJ 换算为其自身大地坐标系的经纬度。- 为标准输入（GeoJSON 或 WKT）。\n"
+#else
+    "区域为 GeoJSON（FeatureCollection、Feature 或几何）或 WKT\n"
+    "的面（POLYGON、MULTIPOLYGON，可有洞），经纬度为十进制度（这个版本不读其他 GIS 格式）；\n"
+    "- 为标准输入。\n"
+#endif
+    "边按经纬度取直线；--wkt 直接给出 WKT。多个要素时列出它们之并的图幅，--each 则逐个要素列出。\n"
     "  --scale        比例尺分母，可用逗号列出多个，或 all（八种）：" GRIDVANE_SCALE_LIST "\n"
     "  --mode         intersects（默认，图幅与测区内部相交；只接触边或角不算）、within（图幅\n"
     "                 完全在测区内）或 centre（图幅中心在测区内）\n"
     "  --min-overlap  去掉落在测区内的面积不到此比例（0 到 1）的图幅（细碎图幅）\n"
-    "  --each         逐个要素列出，csv 和 geojson 加 feature 列（要素的 id，或 --id-field 指明的\n"
-    "                 属性）\n"
-    "  --old          text 列出旧图号（csv 和 geojson 总有新、旧两列）\n"
-    "  --neighbours   csv 和 geojson 加相邻八幅的图号列：nw n ne w e sw s se（接图表）\n"
+    "  --each         逐个要素列出，csv 等加 feature 列（要素的 id，或 --id-field 指明的属性）\n"
+#ifdef GRIDVANE_HAVE_GDAL
+    "  --layer        读这个图层（默认第一个）\n"
+    "  --where        只取满足条件的要素（GDAL 的属性过滤，如 \"名称 = '某县'\"）\n"
+    "  --s-crs        文件没有写明坐标系时，按此坐标系读（EPSG:4527 等）\n"
+#endif
+    "  --old          text 列出旧图号（其他格式总有新、旧两列）\n"
+    "  --neighbours   加相邻八幅的图号列：nw n ne w e sw s se（接图表）\n"
     "  --max-sheets   图幅多于此数时不列出（默认 1000000）\n"
-    "  --format       text（默认）、csv 或 geojson；csv 和 geojson 的列为 new old scale west south\n"
-    "                 east north row col map1m zone6 zone3 relation overlap：row、col 为在\n"
-    "                 1：100 万图幅中的行列号，map1m 为 1：100 万图号，zone6、zone3 为图幅中心所在\n"
-    "                 的 6° 带、3° 带号，relation 为 inside（完全在内）或 partial，overlap 为落在\n"
-    "                 测区内的面积比例\n"
+    "  --format       text（默认）、csv、geojson"
+#ifdef GRIDVANE_HAVE_GDAL
+    "、gpkg 或 shp（后两种须用 -o，坐标系为测区的大地坐标系，\n"
+    "                 默认 EPSG:4490）"
+#endif
+    "；列为 new old scale west south east north row col map1m\n"
+    "                 zone6 zone3 relation overlap：row、col 为在 1：100 万图幅中的行列号，map1m 为\n"
+    "                 1：100 万图号，zone6、zone3 为图幅中心所在的 6° 带、3° 带号，relation 为\n"
+    "                 inside（完全在内）或 partial，overlap 为落在测区内的面积比例\n"
     "  --crs          geojson 写明坐标系：EPSG:4490 EPSG:4214 EPSG:4610 EPSG:4326\n"
     "  -o             写到文件（text 为 GBK、CR LF，csv 和 geojson 为 UTF-8）\n";
 
@@ -87,10 +115,15 @@ bool readAll(const std::string &path, std::string &out, int &err) {
 std::string unionOf(const std::vector<formats::AreaFeature> &features, std::string &wkb) {
     GEOSContextHandle_t h = GEOS_init_r();
     GEOSWKTReader *reader = GEOSWKTReader_create_r(h);
+    GEOSWKBReader *wkbReader = GEOSWKBReader_create_r(h);
     std::vector<GEOSGeometry *> parts;
     std::string error;
     for (const auto &f : features) {
-        GEOSGeometry *g = GEOSWKTReader_read_r(h, reader, f.wkt.c_str());
+        GEOSGeometry *g =
+            f.wkb ? GEOSWKBReader_read_r(h, wkbReader,
+                                         reinterpret_cast<const unsigned char *>(f.geometry.data()),
+                                         f.geometry.size())
+                  : GEOSWKTReader_read_r(h, reader, f.geometry.c_str());
         if (!g) {
             error = "要素 " + f.id + " 的几何读不出";
             break;
@@ -98,6 +131,7 @@ std::string unionOf(const std::vector<formats::AreaFeature> &features, std::stri
         parts.push_back(g);
     }
     GEOSWKTReader_destroy_r(h, reader);
+    GEOSWKBReader_destroy_r(h, wkbReader);
     if (!error.empty()) {
         for (GEOSGeometry *g : parts)
             GEOSGeom_destroy_r(h, g);
@@ -142,7 +176,8 @@ int runCover(int argc, char **argv, int first) {
     if (auto done = beginCommand(argc, argv, first, "cover", kCoverHelp,
                                  {"--old", "--neighbours", "--each"},
                                  {"--scale", "--mode", "--min-overlap", "--id-field", "--wkt",
-                                  "--max-sheets", "--format", "--crs", "-o"},
+                                  "--max-sheets", "--format", "--crs", "-o", "--layer", "--where",
+                                  "--s-crs"},
                                  args))
         return *done;
     auto scaleText = args.value("--scale");
@@ -179,10 +214,20 @@ int runCover(int argc, char **argv, int first) {
             return usageError("--max-sheets 应为正整数：" + *m, "cover");
         maxSheets = static_cast<long long>(*v);
     }
-    auto formatChoice = formatOption(args, {"text", "csv", "geojson"});
+    auto formatChoice = formatOption(args, {"text", "csv", "geojson", "gpkg", "shp"});
     if (!formatChoice)
-        return usageError("--format 只能是 text、csv 或 geojson", "cover");
+        return usageError("--format 只能是 text、csv、geojson、gpkg 或 shp", "cover");
     const std::string format = *formatChoice;
+    const bool gisFile = format == "gpkg" || format == "shp";
+#ifndef GRIDVANE_HAVE_GDAL
+    if (gisFile)
+        return usageError("这个版本不能写 " + format + "（需要 GDAL）", "cover");
+    for (const char *o : {"--layer", "--where", "--s-crs"})
+        if (args.value(o))
+            return usageError(std::string("这个版本不能用 ") + o + "（需要 GDAL）", "cover");
+#endif
+    if (gisFile && args.value("-o").value_or("-") == "-")
+        return usageError("--format " + format + " 需要 -o 文件", "cover");
     std::string crsMember;
     if (auto crs = args.value("--crs")) {
         auto member = formats::namedCrsMember(*crs);
@@ -202,20 +247,49 @@ int runCover(int argc, char **argv, int first) {
     // The area: every feature read and checked before anything is written.
     const std::string path = wktOption ? "" : args.positional[0];
     const std::string areaName = wktOption ? "WKT" : path == "-" ? "标准输入" : path;
-    std::string text;
-    if (wktOption) {
-        text = *wktOption;
-    } else if (int err = 0; !readAll(path, text, err)) {
-        std::cerr << text::ioFailure(text::ioErrorFromErrno(err ? err : EIO, areaName)).text
-                  << '\n';
-        return kUsage;
-    }
     std::vector<formats::AreaFeature> features;
-    if (auto err = formats::readAreaFeatures(text, args.value("--id-field").value_or(""),
-                                             features);
-        !err.empty()) {
-        std::cerr << areaName << "：" << err << '\n';
-        return kUsage;
+    int geographicEpsg = 4490; // the datum the area's degrees are on
+#ifdef GRIDVANE_HAVE_GDAL
+    if (!wktOption && path != "-") {
+        // Any vector file, through GDAL, in its own CRS.
+        GisAreaOptions o;
+        o.layer = args.value("--layer").value_or("");
+        o.where = args.value("--where").value_or("");
+        o.idField = args.value("--id-field").value_or("");
+        if (auto s = args.value("--s-crs")) {
+            std::optional<int> code;
+            if (utf8::sameIgnoringAsciiCase(std::string_view(*s).substr(0, 5), "EPSG:"))
+                code = legacy::toInt32(s->substr(5));
+            if (!code || *code <= 0)
+                return usageError("--s-crs 应写作 EPSG:代码：" + *s, "cover");
+            o.sourceEpsg = *code;
+        }
+        GisArea area;
+        if (auto err = readGisArea(path, o, area); !err.empty()) {
+            std::cerr << err << '\n';
+            return kUsage;
+        }
+        features = std::move(area.features);
+        geographicEpsg = area.geographicEpsg;
+    } else if (args.value("--layer") || args.value("--where") || args.value("--s-crs")) {
+        return usageError("--layer、--where 和 --s-crs 只用于区域文件", "cover");
+    }
+#endif
+    if (features.empty()) {
+        std::string text;
+        if (wktOption) {
+            text = *wktOption;
+        } else if (int err = 0; !readAll(path, text, err)) {
+            std::cerr << text::ioFailure(text::ioErrorFromErrno(err ? err : EIO, areaName)).text
+                      << '\n';
+            return kUsage;
+        }
+        if (auto err = formats::readAreaFeatures(text, args.value("--id-field").value_or(""),
+                                                 features);
+            !err.empty()) {
+            std::cerr << areaName << "：" << err << '\n';
+            return kUsage;
+        }
     }
     std::vector<Job> jobs;
     long long total = 0;
@@ -239,14 +313,15 @@ int runCover(int argc, char **argv, int first) {
     };
     if (each || features.size() == 1) {
         for (const auto &f : features)
-            if (!cover(f.wkt, GV_WKT, each ? f.id : "", featureName(f)))
+            if (!cover(f.geometry, f.wkb ? 0 : GV_WKT, each ? f.id : "", featureName(f)))
                 return kUsage;
     } else {
         // Each feature is checked on its own first: its message names it.
         for (const auto &f : features) {
             gv_error error = GV_OK;
-            List list(gv_cover(f.wkt.data(), f.wkt.size(), ScaleTable::denominator(scales->front()),
-                               flags | GV_WKT, minOverlap, &error));
+            List list(gv_cover(f.geometry.data(), f.geometry.size(),
+                               ScaleTable::denominator(scales->front()),
+                               flags | (f.wkb ? 0 : GV_WKT), minOverlap, &error));
             if (!list) {
                 std::cerr << areaName << "：" << featureName(f) << gv_last_message() << '\n';
                 return kUsage;
@@ -272,12 +347,64 @@ int runCover(int argc, char **argv, int first) {
         return kUsage;
     }
 
+    char number[GV_OLD_NUMBER_SIZE];
+    const bool neighbours = args.has("--neighbours");
+    // Each sheet of the lists as a row of the sheet index.
+    auto forEachRow = [&](const std::function<bool(const formats::SheetRow &)> &onRow) {
+        formats::SheetRow row;
+        char cells[8][GV_NUMBER_SIZE];
+        for (Job &job : jobs) {
+            row.scale = ScaleTable::denominator(job.k);
+            row.feature = job.feature;
+            gv_item item;
+            while (gv_list_next(job.list.get(), &item)) {
+                row.number = item.number;
+                row.old.clear();
+                if (!ScaleTable::isLarge(job.k) &&
+                    gv_convert(item.number, number, sizeof number) == GV_OK)
+                    row.old = number;
+                row.west = item.west;
+                row.south = item.south;
+                row.east = item.east;
+                row.north = item.north;
+                row.overlap = item.overlap;
+                if (neighbours) {
+                    if (gv_neighbours(item.number, 0, cells[0], GV_NUMBER_SIZE) != GV_OK)
+                        for (auto &c : cells)
+                            c[0] = '\0';
+                    for (size_t i = 0; i < 8; ++i)
+                        row.neighbours[i] = cells[i];
+                }
+                if (!onRow(row))
+                    return;
+            }
+        }
+    };
+#ifdef GRIDVANE_HAVE_GDAL
+    if (gisFile) {
+        GisSheetWriter writer;
+        if (auto err = writer.open(*args.value("-o"),
+                                   format == "gpkg" ? GisSheetWriter::Kind::GeoPackage
+                                                    : GisSheetWriter::Kind::Shapefile,
+                                   geographicEpsg, each, neighbours)) {
+            std::cerr << *err << '\n';
+            return kUsage;
+        }
+        forEachRow([&](const formats::SheetRow &row) { return writer.write(row); });
+        if (auto err = writer.close()) {
+            std::cerr << *err << '\n';
+            return kUsage;
+        }
+        return kOk;
+    }
+#endif
+    (void)geographicEpsg;
+
     LineOutput out;
     if (auto err = out.open(args.value("-o").value_or(""), format == "text")) {
         std::cerr << *err << '\n';
         return kUsage;
     }
-    char number[GV_OLD_NUMBER_SIZE];
     if (format == "text") {
         for (size_t j = 0; j < jobs.size() && !out.failed(); ++j) {
             Job &job = jobs[j];
@@ -302,39 +429,15 @@ int runCover(int argc, char **argv, int first) {
             out.line(countLine(n));
         }
     } else {
-        const bool neighbours = args.has("--neighbours");
         formats::SheetIndexWriter writer(out,
                                          format == "csv" ? formats::SheetIndexFormat::Csv
                                                          : formats::SheetIndexFormat::GeoJson,
                                          each, neighbours, crsMember);
         writer.begin();
-        formats::SheetRow row;
-        char cells[8][GV_NUMBER_SIZE];
-        for (Job &job : jobs) {
-            row.scale = ScaleTable::denominator(job.k);
-            row.feature = job.feature;
-            gv_item item;
-            while (!out.failed() && gv_list_next(job.list.get(), &item)) {
-                row.number = item.number;
-                row.old.clear();
-                if (!ScaleTable::isLarge(job.k) &&
-                    gv_convert(item.number, number, sizeof number) == GV_OK)
-                    row.old = number;
-                row.west = item.west;
-                row.south = item.south;
-                row.east = item.east;
-                row.north = item.north;
-                row.overlap = item.overlap;
-                if (neighbours) {
-                    if (gv_neighbours(item.number, 0, cells[0], GV_NUMBER_SIZE) != GV_OK)
-                        for (auto &c : cells)
-                            c[0] = '\0';
-                    for (size_t i = 0; i < 8; ++i)
-                        row.neighbours[i] = cells[i];
-                }
-                writer.write(row);
-            }
-        }
+        forEachRow([&](const formats::SheetRow &row) {
+            writer.write(row);
+            return !out.failed();
+        });
         writer.end();
     }
     if (auto err = out.close()) {

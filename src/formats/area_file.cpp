@@ -114,7 +114,7 @@ std::string readAreaFeatures(std::string_view text, const std::string &idField,
         return "没有区域（文件是空的）";
     if (text[first] != '{') {
         // WKT: the whole text is one polygon or multipolygon, checked by the cover.
-        features.push_back({"1", std::string(text.substr(first))});
+        features.push_back({"1", std::string(text.substr(first)), false});
         return "";
     }
     Json doc = Json::parse(text.substr(first), nullptr, false);
@@ -154,7 +154,7 @@ std::string readAreaFeatures(std::string_view text, const std::string &idField,
             wkt += ')';
         }
         features.push_back({isFeature ? idOf(f, idField, i + 1) : std::to_string(i + 1),
-                            std::move(wkt)});
+                            std::move(wkt), false});
     }
     if (features.empty())
         return "没有要素";

@@ -9,8 +9,9 @@
 namespace gridvane::formats {
 
 struct AreaFeature {
-    std::string id;  // the feature's "id", or the property named by the caller; else its number
-    std::string wkt; // POLYGON or MULTIPOLYGON
+    std::string id;       // the feature's "id", or the property named by the caller; else its number
+    std::string geometry; // a POLYGON or MULTIPOLYGON as WKT, or as WKB
+    bool wkb = false;
 };
 
 // Reads the area's features from `text` (GeoJSON when its first character that is not blank is

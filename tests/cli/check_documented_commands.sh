@@ -22,8 +22,17 @@ commands=$(
 )
 status=0
 count=0
+# A build without GDAL (the Windows one) writes no GeoPackage or Shapefile: those lines are not
+# its to run.
+help=$(gridvane-cli cover --help 2>&1 || true)
+gis=yes
+[[ $help == *gpkg* ]] || gis=no
 while IFS= read -r command; do
     [[ -z $command ]] && continue
+    if [[ $gis == no && $command =~ --format\ (gpkg|shp) ]]; then
+        echo "skipped (this build writes no GeoPackage or Shapefile): $command"
+        continue
+    fi
     count=$((count + 1))
     if ! (cd "$work" && bash -c "$command" >/dev/null 2>"$work/.err"); then
         echo "fails: $command" >&2

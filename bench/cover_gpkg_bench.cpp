@@ -1,0 +1,236 @@
+// A survey area's sheet index written as a GeoPackage: gridvane-cli cover, the whole process, on
+// a province of 10,000 vertices at 1:5,000 and 1:500, against the same job done the way GIS users
+// build it with GDAL and GEOS at its best (a fishnet of the bounding box, each cell tested against
+// a prepared geometry, the share inside by a GEOS intersection, the same columns written through
+// OGR into a GeoPackage in one transaction). Each run reports the peak memory of the process that
+// did the work.
+#include <benchmark/benchmark.h>
+#include <gdal.h>
+#include <geos_c.h>
+#include <ogr_api.h>
+#include <ogr_srs_api.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+const std::string &folder() {
+    static const std::string f = [] {
+        char pattern[] = "/tmp/gridvane-cover-bench-XXXXXX";
+        return std::string(mkdtemp(pattern));
+    }();
+    return f;
+}
+
+// The province of the C interface's benchmark: 10,000 vertices about 8 degrees across, wavy at
+// several lengths and rough at the smallest, as GeoJSON (GDAL reads it as users' files are read).
+std::vector<std::pair<double, double>> provinceRing() {
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> jitter(-1.0, 1.0);
+    std::vector<std::pair<double, double>> ring;
+    const int n = 10000;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n;
+        const double r = 4.0 *
+                         (1 + 0.15 * std::sin(7 * a) + 0.05 * std::sin(23 * a) +
+                          0.02 * std::sin(61 * a)) *
+                         (1 + 0.003 * jitter(rng));
+        ring.push_back({100.0 + r * std::cos(a), 40.0 + 0.8 * r * std::sin(a)});
+    }
+    ring.push_back(ring.front());
+    return ring;
+}
+
+const std::string &provinceFile() {
+    static const std::string path = [] {
+        const std::string p = folder() + "/province.geojson";
+        std::ofstream out(p);
+        out.precision(17);
+        out << R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{},)"
+            << R"("geometry":{"type":"Polygon","coordinates":[[)";
+        bool first = true;
+        for (auto [x, y] : provinceRing()) {
+            out << (first ? "" : ",") << '[' << x << ',' << y << ']';
+            first = false;
+        }
+        out << "]]}}]}\n";
+        return p;
+    }();
+    return path;
+}
+
+// Runs a program to its end; its peak memory in KiB.
+long runProcess(const std::vector<std::string> &words) {
+    std::vector<char *> argv;
+    for (const std::string &w : words)
+        argv.push_back(const_cast<char *>(w.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+void BM_ToolToGeoPackage(benchmark::State &state) {
+    const std::string denominator = std::to_string(state.range(0));
+    const std::string out = folder() + "/tool.gpkg";
+    long peak = 0;
+    for (auto _ : state) {
+        std::remove(out.c_str());
+        peak = runProcess({GRIDVANE_CLI, "cover", provinceFile(), "--scale", denominator,
+                           "--max-sheets", "100000000", "--format", "gpkg", "-o", out});
+        if (peak < 0)
+            state.SkipWithError("gridvane-cli cover failed");
+    }
+    state.counters["peak_MiB"] = static_cast<double>(peak) / 1024;
+}
+BENCHMARK(BM_ToolToGeoPackage)->Arg(5000)->Arg(500)->Unit(benchmark::kSecond)->UseRealTime()
+    ->Iterations(1);
+
+// The new number of a 1:5,000 sheet from its place in the grid, as a field calculator would
+// form it.
+std::string numberOf(long column, long row) {
+    const long row1m = row / 192, col1m = column / 192; // 4 degrees / (1/48), 6 / 0.03125
+    char text[64];
+    std::snprintf(text, sizeof text, "%c%02ldH%03ld%03ld", static_cast<char>('A' + row1m),
+                  col1m + 31, 192 - (row - row1m * 192), column - col1m * 192 + 1);
+    return text;
+}
+
+// The reference job at 1:5,000, written to `out`.
+void referenceJob(const std::string &out) {
+    const double dx = 0.03125, dy = 1.0 / 48;
+    GEOSContextHandle_t h = GEOS_init_r();
+    const auto ring = provinceRing();
+    GEOSCoordSequence *seq = GEOSCoordSeq_create_r(h, static_cast<unsigned>(ring.size()), 2);
+    for (unsigned i = 0; i < ring.size(); ++i)
+        GEOSCoordSeq_setXY_r(h, seq, i, ring[i].first, ring[i].second);
+    GEOSGeometry *area = GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0);
+    const GEOSPreparedGeometry *prepared = GEOSPrepare_r(h, area);
+    double minX, minY, maxX, maxY;
+    GEOSGeom_getXMin_r(h, area, &minX);
+    GEOSGeom_getYMin_r(h, area, &minY);
+    GEOSGeom_getXMax_r(h, area, &maxX);
+    GEOSGeom_getYMax_r(h, area, &maxY);
+
+    GDALAllRegister();
+    GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GPKG"), out.c_str(), 0, 0, 0, GDT_Unknown,
+                                 nullptr);
+    OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
+    OSRImportFromEPSG(srs, 4490);
+    OSRSetAxisMappingStrategy(srs, OAMS_TRADITIONAL_GIS_ORDER);
+    OGRLayerH layer = GDALDatasetCreateLayer(ds, "sheets", srs, wkbPolygon, nullptr);
+    const char *strings[] = {"new", "old", "map1m", "relation"};
+    const char *integers[] = {"scale", "row", "col", "zone6", "zone3"};
+    const char *reals[] = {"west", "south", "east", "north", "overlap"};
+    for (const char *n : strings) {
+        OGRFieldDefnH d = OGR_Fld_Create(n, OFTString);
+        OGR_L_CreateField(layer, d, TRUE);
+        OGR_Fld_Destroy(d);
+    }
+    for (const char *n : integers) {
+        OGRFieldDefnH d = OGR_Fld_Create(n, OFTInteger);
+        OGR_L_CreateField(layer, d, TRUE);
+        OGR_Fld_Destroy(d);
+    }
+    for (const char *n : reals) {
+        OGRFieldDefnH d = OGR_Fld_Create(n, OFTReal);
+        OGR_L_CreateField(layer, d, TRUE);
+        OGR_Fld_Destroy(d);
+    }
+    OGRFeatureDefnH defn = OGR_L_GetLayerDefn(layer);
+    GDALDatasetStartTransaction(ds, FALSE);
+    for (long j = static_cast<long>(std::floor(minY / dy)); j * dy < maxY; ++j) {
+        for (long i = static_cast<long>(std::floor(minX / dx)); i * dx < maxX; ++i) {
+            const double w = i * dx, s = j * dy, e = w + dx, n = s + dy;
+            GEOSGeometry *cell = GEOSGeom_createRectangle_r(h, w, s, e, n);
+            // The interiors meet: they intersect and do not only touch.
+            if (GEOSPreparedIntersects_r(h, prepared, cell) == 1 &&
+                GEOSPreparedTouches_r(h, prepared, cell) != 1) {
+                GEOSGeometry *inside = GEOSIntersection_r(h, area, cell);
+                double a = 0;
+                GEOSArea_r(h, inside, &a);
+                GEOSGeom_destroy_r(h, inside);
+                const double share = a / (dx * dy);
+                const std::string number = numberOf(i, j);
+                OGRFeatureH f = OGR_F_Create(defn);
+                OGR_F_SetFieldString(f, OGR_F_GetFieldIndex(f, "new"), number.c_str());
+                OGR_F_SetFieldString(f, OGR_F_GetFieldIndex(f, "map1m"), number.substr(0, 3).c_str());
+                OGR_F_SetFieldString(f, OGR_F_GetFieldIndex(f, "relation"),
+                                     share >= 1 - 1e-9 ? "inside" : "partial");
+                OGR_F_SetFieldInteger(f, OGR_F_GetFieldIndex(f, "scale"), 5000);
+                OGR_F_SetFieldInteger(f, OGR_F_GetFieldIndex(f, "row"), std::stoi(number.substr(4, 3)));
+                OGR_F_SetFieldInteger(f, OGR_F_GetFieldIndex(f, "col"), std::stoi(number.substr(7, 3)));
+                OGR_F_SetFieldInteger(f, OGR_F_GetFieldIndex(f, "zone6"),
+                                      static_cast<int>(std::floor((w + e) / 12)) + 1);
+                OGR_F_SetFieldInteger(f, OGR_F_GetFieldIndex(f, "zone3"),
+                                      static_cast<int>(std::floor(((w + e) / 2 - 1.5) / 3)) + 1);
+                OGR_F_SetFieldDouble(f, OGR_F_GetFieldIndex(f, "west"), w);
+                OGR_F_SetFieldDouble(f, OGR_F_GetFieldIndex(f, "south"), s);
+                OGR_F_SetFieldDouble(f, OGR_F_GetFieldIndex(f, "east"), e);
+                OGR_F_SetFieldDouble(f, OGR_F_GetFieldIndex(f, "north"), n);
+                OGR_F_SetFieldDouble(f, OGR_F_GetFieldIndex(f, "overlap"), share);
+                OGRGeometryH r = OGR_G_CreateGeometry(wkbLinearRing);
+                OGR_G_AddPoint_2D(r, w, s);
+                OGR_G_AddPoint_2D(r, e, s);
+                OGR_G_AddPoint_2D(r, e, n);
+                OGR_G_AddPoint_2D(r, w, n);
+                OGR_G_AddPoint_2D(r, w, s);
+                OGRGeometryH polygon = OGR_G_CreateGeometry(wkbPolygon);
+                OGR_G_AddGeometryDirectly(polygon, r);
+                OGR_F_SetGeometryDirectly(f, polygon);
+                if (OGR_L_CreateFeature(layer, f) != OGRERR_NONE)
+                    std::abort();
+                OGR_F_Destroy(f);
+            }
+            GEOSGeom_destroy_r(h, cell);
+        }
+    }
+    GDALDatasetCommitTransaction(ds);
+    GDALClose(ds);
+    OSRDestroySpatialReference(srs);
+    GEOSPreparedGeom_destroy_r(h, prepared);
+    GEOSGeom_destroy_r(h, area);
+    GEOS_finish_r(h);
+}
+
+void BM_GdalGeosToGeoPackage(benchmark::State &state) {
+    const std::string out = folder() + "/reference.gpkg";
+    long peak = 0;
+    for (auto _ : state) {
+        std::remove(out.c_str());
+        provinceRing(); // made outside the child, as the tool's input file is
+        const pid_t pid = fork();
+        if (pid == 0) {
+            referenceJob(out);
+            _exit(0);
+        }
+        int status = 0;
+        struct rusage usage {};
+        wait4(pid, &status, 0, &usage);
+        peak = usage.ru_maxrss;
+    }
+    state.counters["peak_MiB"] = static_cast<double>(peak) / 1024;
+}
+BENCHMARK(BM_GdalGeosToGeoPackage)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();

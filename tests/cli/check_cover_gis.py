@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""gridvane-cli cover on the files GIS users have, through GDAL: the same survey area as GeoJSON,
+a GBK Shapefile in a CGCS2000 Gauss-Krueger zone (EPSG:4527), a GeoPackage in EPSG:4490, KML and
+DXF (made here by ogr2ogr) gives the same sheets; the GeoPackage and Shapefile outputs open in
+ogrinfo with EPSG:4490, valid polygons and every column, a Chinese attribute kept; bad input is
+refused with a message naming the file, exit 2 and nothing written.
+
+    check_cover_gis.py GRIDVANE_CLI
+"""
+import csv
+import io
+import json
+import math
+import os
+import subprocess
+import sys
+import tempfile
+
+cli = os.path.abspath(sys.argv[1])
+failures = []
+
+
+def fail(what):
+    failures.append(what)
+    print("FAIL:", what, file=sys.stderr)
+
+
+def run(*args, **kw):
+    return subprocess.run([str(a) for a in args], capture_output=True, **kw)
+
+
+def sheets(path, *extra):
+    r = run(cli, "cover", path, "--scale", "50000", "--format", "csv", *extra)
+    if r.returncode != 0:
+        fail(f"{path}: exit {r.returncode} {r.stderr.decode()}")
+        return []
+    return [row["new"] for row in csv.DictReader(io.StringIO(r.stdout.decode()))]
+
+
+with tempfile.TemporaryDirectory() as d:
+    os.chdir(d)
+    ring = []
+    for i in range(300):
+        a = 2 * math.pi * i / 300
+        r = 0.3 * (0.8 + 0.15 * math.sin(5 * a))
+        ring.append([116.4 + r * math.cos(a), 39.9 + 0.8 * r * math.sin(a)])
+    ring.append(ring[0])
+    with open("area.geojson", "w", encoding="utf-8") as f:
+        json.dump({"type": "FeatureCollection", "features": [
+            {"type": "Feature", "properties": {"名称": "测区甲"},
+             "geometry": {"type": "Polygon", "coordinates": [ring]}}]}, f, ensure_ascii=False)
+    made = [
+        ["-f", "GPKG", "area.gpkg", "area.geojson", "-a_srs", "EPSG:4490"],
+        ["-f", "ESRI Shapefile", "gk.shp", "area.geojson", "-s_srs", "EPSG:4490", "-t_srs",
+         "EPSG:4527", "-lco", "ENCODING=GBK"],
+        ["-f", "KML", "area.kml", "area.geojson"],
+        ["-f", "DXF", "area.dxf", "area.geojson"],
+    ]
+    for m in made:
+        run("ogr2ogr", *m, check=True)
+    want = sheets("area.geojson")
+    if len(want) < 5:
+        fail(f"the area covers {want}")
+    for path in ("area.gpkg", "gk.shp", "area.kml", "area.dxf"):
+        got = sheets(path)
+        if got != want:
+            fail(f"{path}: {got} against {want}")
+    with open("gk.cpg") as f:
+        if f.read().strip() != "GBK":
+            fail("the Shapefile made for the test is not GBK")
+
+    # Sheet indexes as GeoPackage and Shapefile: the CRS of the area's datum, valid polygons,
+    # every column, the feature's Chinese name.
+    columns = ["new", "old", "scale", "west", "south", "east", "north", "row", "col", "map1m",
+               "zone6", "zone3", "relation", "overlap", "feature",
+               "nw", "n", "ne", "w", "e", "sw", "s", "se"]
+    for out in ("index.gpkg", "index.shp"):
+        fmt = "gpkg" if out.endswith("gpkg") else "shp"
+        r = run(cli, "cover", "gk.shp", "--scale", "50000", "--each", "--id-field", "名称",
+                "--neighbours", "--format", fmt, "-o", out)
+        if r.returncode != 0:
+            fail(f"{out}: exit {r.returncode} {r.stderr.decode()}")
+            continue
+        info = run("ogrinfo", "-so", "-al", out).stdout.decode()
+        if 'ID["EPSG",4490]' not in info:
+            fail(f"{out}: not EPSG:4490")
+        for c in columns:
+            if f"\n{c}: " not in info:
+                fail(f"{out}: no column {c}")
+        layer = os.path.splitext(out)[0]
+        geometry = "geom" if fmt == "gpkg" else "geometry"
+        sql = (f"SELECT COUNT(*) AS n, SUM(ST_IsValid({geometry})) AS valid, "
+               f"SUM(feature = '测区甲') AS named FROM \"{layer}\"")
+        q = run("ogrinfo", "-q", "-dialect", "sqlite", "-sql", sql, out).stdout.decode()
+        values = {}
+        for line in q.splitlines():
+            if " (Integer) = " in line:
+                name, value = line.strip().split(" (Integer) = ")
+                values[name] = value
+        if not (values.get("n") == values.get("valid") == values.get("named") == str(len(want))):
+            fail(f"{out}: {values}, {len(want)} sheets")
+
+    # Refused, named, exit 2, nothing written.
+    for part in ("shp", "dbf", "prj"):
+        run("cp", f"gk.{part}", f"noshx.{part}", check=True)
+    with open("unknown.shp", "wb") as f:
+        f.write(open("gk.shp", "rb").read())
+    for part in ("shx", "dbf"):
+        run("cp", f"gk.{part}", f"unknown.{part}", check=True)
+    with open("unknown.prj", "w") as f:
+        f.write('PROJCS["made up",GEOGCS["x",DATUM["y",SPHEROID["z",1,0]],PRIMEM["G",0],'
+                'UNIT["d",0.0174532925199433]],PROJECTION["No_Such_Projection"],UNIT["m",1]]')
+    run("ogr2ogr", "-f", "GPKG", "line.gpkg", "area.geojson", "-nlt", "LINESTRING", check=True)
+    with open("bowtie.geojson", "w") as f:
+        f.write('{"type":"Polygon","coordinates":[[[116,39],[117,40],[117,39],[116,40],[116,39]]]}')
+    cases = [
+        ("noshx.shp", []),
+        ("unknown.shp", []),
+        ("area.gpkg", ["--where", "名称 = '没有'"]),
+        ("area.gpkg", ["--layer", "nope"]),
+        ("line.gpkg", []),
+        ("bowtie.geojson", []),
+        ("area.gpkg", ["--scale", "500", "--max-sheets", "1000"]),
+        ("gk.shp", ["--s-crs", "EPSG:4490"]),
+    ]
+    for path, extra in cases:
+        r = run(cli, "cover", path, "--format", "gpkg", "-o", "refused.gpkg",
+                *(extra if "--scale" in extra else ["--scale", "50000"] + extra))
+        message = r.stderr.decode()
+        if r.returncode != 2 or not message or os.path.exists("refused.gpkg"):
+            fail(f"{path} {extra}: exit {r.returncode}, message {message!r}, "
+                 f"file left {os.path.exists('refused.gpkg')}")
+        elif path not in message and "--max-sheets" not in message:
+            fail(f"{path} {extra}: the message does not name the file: {message!r}")
+    left = [n for n in os.listdir(".") if "tmp" in n]
+    if left:
+        fail(f"temporaries left: {left}")
+
+print(f"{len(failures)} failures")
+sys.exit(1 if failures else 0)
