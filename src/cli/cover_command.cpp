@@ -15,7 +15,8 @@
 #include <gridvane.h>
 
 #ifdef GRIDVANE_HAVE_GEOS
-#include <geos_c.h>
+#include "cli/area_geos.h"
+#include "geodesy/ellipsoid.h"
 #endif
 #ifdef GRIDVANE_HAVE_GDAL
 #include "cli/gis_area.h"
@@ -23,6 +24,7 @@
 #endif
 
 #include <cerrno>
+#include <cmath>
 #include <functional>
 #include <cstdio>
 #include <iostream>
@@ -35,14 +37,18 @@ namespace {
 const char *const kCoverHelp =
     "用法：gridvane-cli cover 区域文件|- --scale 分母[,分母…]|all [--mode intersects|within|centre]\n"
     "                         [--min-overlap 比例] [--each [--id-field 字段]] [--wkt 文本] [--old]\n"
-    "                         [--neighbours] [--max-sheets N]"
-#ifdef GRIDVANE_HAVE_GDAL
-    " [--layer 图层] [--where 条件]\n"
-    "                         [--s-crs EPSG:代码] [--format text|csv|geojson|gpkg|shp]\n"
-#else
-    "\n                         [--format text|csv|geojson]\n"
+    "                         [--neighbours] [--max-sheets N] [--densify N]"
+#ifdef GRIDVANE_HAVE_GEOS
+    " [--buffer 米] [--make-valid]"
 #endif
-    "                         [--crs EPSG:…] [-o 文件]\n"
+    "\n                        "
+#ifdef GRIDVANE_HAVE_GDAL
+    " [--layer 图层] [--where 条件] [--s-crs EPSG:代码]\n"
+    "                         [--format text|csv|geojson|gpkg|shp]"
+#else
+    " [--format text|csv|geojson]"
+#endif
+    " [--crs EPSG:…] [-o 文件]\n"
     "列出覆盖测区的图幅（测区分幅）。"
 #ifdef GRIDVANE_HAVE_GDAL
     "区域文件为 GDAL 能读的任何矢量文件（Shapefile、GeoPackage、\n"
@@ -59,6 +65,11 @@ const char *const kCoverHelp =
     "  --mode         intersects（默认，图幅与测区内部相交；只接触边或角不算）、within（图幅\n"
     "                 完全在测区内）或 centre（图幅中心在测区内）\n"
     "  --min-overlap  去掉落在测区内的面积不到此比例（0 到 1）的图幅（细碎图幅）\n"
+#ifdef GRIDVANE_HAVE_GEOS
+    "  --buffer       测区先向外加宽这么多米（在测区中心所在 3° 带的高斯-克吕格投影中算；负数\n"
+    "                 向内收缩）；线、点（管线、控制点）加宽后也可作测区\n"
+    "  --make-valid   先修复自相交的环等无效的面（GEOS）\n"
+#endif
     "  --each         逐个要素列出，csv 等加 feature 列（要素的 id，或 --id-field 指明的属性）\n"
 #ifdef GRIDVANE_HAVE_GDAL
     "  --layer        读这个图层（默认第一个）\n"
@@ -68,6 +79,7 @@ const char *const kCoverHelp =
     "  --old          text 列出旧图号（其他格式总有新、旧两列）\n"
     "  --neighbours   加相邻八幅的图号列：nw n ne w e sw s se（接图表）\n"
     "  --max-sheets   图幅多于此数时不列出（默认 1000000）\n"
+    "  --densify N    geojson 等多边形输出的每条边取 N 个点（含两端，默认 2），重投影后仍是曲线的纬线\n"
     "  --format       text（默认）、csv、geojson"
 #ifdef GRIDVANE_HAVE_GDAL
     "、gpkg 或 shp（后两种须用 -o，坐标系为测区的大地坐标系，\n"
@@ -110,57 +122,6 @@ bool readAll(const std::string &path, std::string &out, int &err) {
     return n == 0;
 }
 
-#ifdef GRIDVANE_HAVE_GEOS
-// The union of the features' polygons as WKB, through GEOS. "" or why not.
-std::string unionOf(const std::vector<formats::AreaFeature> &features, std::string &wkb) {
-    GEOSContextHandle_t h = GEOS_init_r();
-    GEOSWKTReader *reader = GEOSWKTReader_create_r(h);
-    GEOSWKBReader *wkbReader = GEOSWKBReader_create_r(h);
-    std::vector<GEOSGeometry *> parts;
-    std::string error;
-    for (const auto &f : features) {
-        GEOSGeometry *g =
-            f.wkb ? GEOSWKBReader_read_r(h, wkbReader,
-                                         reinterpret_cast<const unsigned char *>(f.geometry.data()),
-                                         f.geometry.size())
-                  : GEOSWKTReader_read_r(h, reader, f.geometry.c_str());
-        if (!g) {
-            error = "要素 " + f.id + " 的几何读不出";
-            break;
-        }
-        parts.push_back(g);
-    }
-    GEOSWKTReader_destroy_r(h, reader);
-    GEOSWKBReader_destroy_r(h, wkbReader);
-    if (!error.empty()) {
-        for (GEOSGeometry *g : parts)
-            GEOSGeom_destroy_r(h, g);
-        GEOS_finish_r(h);
-        return error;
-    }
-    GEOSGeometry *all = GEOSGeom_createCollection_r(h, GEOS_GEOMETRYCOLLECTION, parts.data(),
-                                                    static_cast<unsigned>(parts.size()));
-    GEOSGeometry *u = all ? GEOSUnaryUnion_r(h, all) : nullptr;
-    if (u) {
-        GEOSWKBWriter *writer = GEOSWKBWriter_create_r(h);
-        size_t size = 0;
-        unsigned char *bytes = GEOSWKBWriter_write_r(h, writer, u, &size);
-        if (bytes)
-            wkb.assign(reinterpret_cast<const char *>(bytes), size);
-        else
-            error = "要素之并写不出";
-        GEOSFree_r(h, bytes);
-        GEOSWKBWriter_destroy_r(h, writer);
-        GEOSGeom_destroy_r(h, u);
-    } else {
-        error = "要素之并求不出";
-    }
-    if (all)
-        GEOSGeom_destroy_r(h, all);
-    GEOS_finish_r(h);
-    return error;
-}
-#endif
 
 // One list to write: a group of the area (the union, or one feature) at one scale.
 struct Job {
@@ -174,10 +135,10 @@ struct Job {
 int runCover(int argc, char **argv, int first) {
     Args args;
     if (auto done = beginCommand(argc, argv, first, "cover", kCoverHelp,
-                                 {"--old", "--neighbours", "--each"},
+                                 {"--old", "--neighbours", "--each", "--make-valid"},
                                  {"--scale", "--mode", "--min-overlap", "--id-field", "--wkt",
                                   "--max-sheets", "--format", "--crs", "-o", "--layer", "--where",
-                                  "--s-crs"},
+                                  "--s-crs", "--buffer", "--densify"},
                                  args))
         return *done;
     auto scaleText = args.value("--scale");
@@ -214,6 +175,25 @@ int runCover(int argc, char **argv, int first) {
             return usageError("--max-sheets 应为正整数：" + *m, "cover");
         maxSheets = static_cast<long long>(*v);
     }
+    int densify = 2;
+    if (auto d = args.value("--densify")) {
+        auto v = legacy::toInt32(*d);
+        if (!v || *v < 2 || *v > 10000)
+            return usageError("--densify 应为 2 到 10000 的整数：" + *d, "cover");
+        densify = *v;
+    }
+    std::optional<double> buffer;
+    if (auto b = args.value("--buffer")) {
+        auto v = legacy::parseDecimal(*b);
+        if (!v || !std::isfinite(*v) || std::fabs(*v) > 1e6)
+            return usageError("--buffer 应为米数（绝对值不超过 1000000）：" + *b, "cover");
+        buffer = *v;
+    }
+    const bool makeValid = args.has("--make-valid");
+#ifndef GRIDVANE_HAVE_GEOS
+    if (buffer || makeValid)
+        return usageError("这个版本不能用 --buffer 和 --make-valid（需要 GEOS）", "cover");
+#endif
     auto formatChoice = formatOption(args, {"text", "csv", "geojson", "gpkg", "shp"});
     if (!formatChoice)
         return usageError("--format 只能是 text、csv、geojson、gpkg 或 shp", "cover");
@@ -256,6 +236,7 @@ int runCover(int argc, char **argv, int first) {
         o.layer = args.value("--layer").value_or("");
         o.where = args.value("--where").value_or("");
         o.idField = args.value("--id-field").value_or("");
+        o.anyGeometry = buffer.has_value();
         if (auto s = args.value("--s-crs")) {
             std::optional<int> code;
             if (utf8::sameIgnoringAsciiCase(std::string_view(*s).substr(0, 5), "EPSG:"))
@@ -285,12 +266,39 @@ int runCover(int argc, char **argv, int first) {
             return kUsage;
         }
         if (auto err = formats::readAreaFeatures(text, args.value("--id-field").value_or(""),
-                                                 features);
+                                                 buffer.has_value(), features);
             !err.empty()) {
             std::cerr << areaName << "：" << err << '\n';
             return kUsage;
         }
     }
+#ifdef GRIDVANE_HAVE_GEOS
+    // Repaired, then widened, before anything is covered.
+    if (makeValid) {
+        if (auto err = repairFeatures(features); !err.empty()) {
+            std::cerr << areaName << "：" << err << '\n';
+            return kUsage;
+        }
+    }
+    if (buffer) {
+        std::string datum = "EPSG:" + std::to_string(geographicEpsg);
+        auto at = EllipsoidTable::findByGisName(datum);
+        const EllipsoidEntry &e = EllipsoidTable::at(at ? *at : *EllipsoidTable::findByGisName("CGCS2000"));
+        if (auto err = bufferFeatures(features, *buffer, e.a, e.flattening()); !err.empty()) {
+            std::cerr << areaName << "：" << err << '\n';
+            return kUsage;
+        }
+    }
+    // A ring that crosses itself or another one is what GEOS can repair.
+    auto repairable = [makeValid](gv_error error) {
+        return error == GV_E_GEOMETRY && !makeValid &&
+                       std::string(gv_last_message()).find("边相交") != std::string::npos
+                   ? "（可用 --make-valid 修复）"
+                   : "";
+    };
+#else
+    auto repairable = [](gv_error) { return ""; };
+#endif
     std::vector<Job> jobs;
     long long total = 0;
     auto cover = [&](const std::string &geometry, uint32_t kind, const std::string &feature,
@@ -300,7 +308,8 @@ int runCover(int argc, char **argv, int first) {
             List list(gv_cover(geometry.data(), geometry.size(), ScaleTable::denominator(k),
                                flags | kind, minOverlap, &error));
             if (!list) {
-                std::cerr << areaName << "：" << whose << gv_last_message() << '\n';
+                std::cerr << areaName << "：" << whose << gv_last_message()
+                          << repairable(error) << '\n';
                 return false;
             }
             total += gv_list_count(list.get());
@@ -323,17 +332,18 @@ int runCover(int argc, char **argv, int first) {
                                ScaleTable::denominator(scales->front()),
                                flags | (f.wkb ? 0 : GV_WKT), minOverlap, &error));
             if (!list) {
-                std::cerr << areaName << "：" << featureName(f) << gv_last_message() << '\n';
+                std::cerr << areaName << "：" << featureName(f) << gv_last_message()
+                          << repairable(error) << '\n';
                 return kUsage;
             }
         }
 #ifdef GRIDVANE_HAVE_GEOS
-        std::string wkb;
-        if (auto err = unionOf(features, wkb); !err.empty()) {
+        formats::AreaFeature united;
+        if (auto err = unionOfFeatures(features, united); !err.empty()) {
             std::cerr << areaName << "：" << err << '\n';
             return kUsage;
         }
-        if (!cover(wkb, 0, "", ""))
+        if (!cover(united.geometry, 0, "", ""))
             return kUsage;
 #else
         std::cerr << areaName << "：有 " << features.size()
@@ -386,7 +396,7 @@ int runCover(int argc, char **argv, int first) {
         if (auto err = writer.open(*args.value("-o"),
                                    format == "gpkg" ? GisSheetWriter::Kind::GeoPackage
                                                     : GisSheetWriter::Kind::Shapefile,
-                                   geographicEpsg, each, neighbours)) {
+                                   geographicEpsg, each, neighbours, densify)) {
             std::cerr << *err << '\n';
             return kUsage;
         }
@@ -432,7 +442,7 @@ int runCover(int argc, char **argv, int first) {
         formats::SheetIndexWriter writer(out,
                                          format == "csv" ? formats::SheetIndexFormat::Csv
                                                          : formats::SheetIndexFormat::GeoJson,
-                                         each, neighbours, crsMember);
+                                         each, neighbours, crsMember, densify);
         writer.begin();
         forEachRow([&](const formats::SheetRow &row) {
             writer.write(row);

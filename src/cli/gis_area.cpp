@@ -206,8 +206,8 @@ std::string readGisArea(const std::string &path, const GisAreaOptions &options, 
                 type = wkbPolygon;
             }
         }
-        if (type != wkbPolygon && type != wkbMultiPolygon)
-            return name + "是" + typeName(type) + "，不是面";
+        if (type != wkbPolygon && type != wkbMultiPolygon && !options.anyGeometry)
+            return name + "是" + typeName(type) + "，不是面（用 --buffer 加宽后可用）";
         if (transform && OGR_G_Transform(linear.get(), transform.get()) != OGRERR_NONE)
             return name + "的坐标换算不了" + gdalMessage();
         if (gk && !gaussKruegerToDegrees(linear.get(), *gk))

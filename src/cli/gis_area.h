@@ -15,6 +15,7 @@ struct GisAreaOptions {
     std::string where;          // --where: GDAL's attribute filter
     std::string idField;        // --id-field: the attribute naming each feature
     std::optional<int> sourceEpsg; // --s-crs: the CRS of a file that names none
+    bool anyGeometry = false;      // lines and points taken too (to be widened)
 };
 
 struct GisArea {

@@ -29,6 +29,7 @@ struct GisSheetWriter::State {
     Kind kind = Kind::GeoPackage;
     fs::path target, temporary; // the file, or a Shapefile's folder of parts
     bool feature = false, neighbours = false, open = false;
+    int pointsPerEdge = 2;
     std::string error;
 
     void discard() {
@@ -51,7 +52,8 @@ GisSheetWriter::~GisSheetWriter() {
 
 std::optional<std::string> GisSheetWriter::open(const std::string &path, Kind kind,
                                                 int geographicEpsg, bool feature,
-                                                bool neighbours) {
+                                                bool neighbours, int pointsPerEdge) {
+    m->pointsPerEdge = pointsPerEdge;
     GDALAllRegister();
     // GDAL's messages reach the user in ours, not on their own.
     CPLSetErrorHandler(CPLQuietErrorHandler);
@@ -167,11 +169,8 @@ bool GisSheetWriter::write(const formats::SheetRow &r) {
                 OGR_F_SetFieldString(f, i++, n.c_str());
         }
     OGRGeometryH ring = OGR_G_CreateGeometry(wkbLinearRing);
-    OGR_G_AddPoint_2D(ring, r.west, r.south);
-    OGR_G_AddPoint_2D(ring, r.east, r.south);
-    OGR_G_AddPoint_2D(ring, r.east, r.north);
-    OGR_G_AddPoint_2D(ring, r.west, r.north);
-    OGR_G_AddPoint_2D(ring, r.west, r.south);
+    for (auto [x, y] : formats::boxRing(r.west, r.south, r.east, r.north, m->pointsPerEdge))
+        OGR_G_AddPoint_2D(ring, x, y);
     OGRGeometryH polygon = OGR_G_CreateGeometry(wkbPolygon);
     OGR_G_AddGeometryDirectly(polygon, ring);
     OGR_F_SetGeometryDirectly(f, polygon);

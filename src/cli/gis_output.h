@@ -17,8 +17,9 @@ public:
     ~GisSheetWriter(); // an unfinished file is removed
     // Starts the file `path` (the target stays as it was until close()); the error text or
     // nothing.
+    // `pointsPerEdge`: of each sheet's polygon (formats::boxRing()).
     std::optional<std::string> open(const std::string &path, Kind kind, int geographicEpsg,
-                                    bool feature, bool neighbours);
+                                    bool feature, bool neighbours, int pointsPerEdge = 2);
     // False once a write has failed (close() tells why).
     bool write(const formats::SheetRow &row);
     // Commits and puts the file (a Shapefile's parts) in place; the error text or nothing.

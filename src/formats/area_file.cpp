@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
+
 namespace gridvane::formats {
 
 namespace {
@@ -51,8 +53,20 @@ bool appendPolygon(const Json &rings, std::string &out) {
     return true;
 }
 
-// The polygons of a geometry, appended as the parts of a MULTIPOLYGON. "" or why not.
-std::string collectPolygons(const Json &g, std::vector<std::string> &parts) {
+bool appendPoint(const Json &p, std::string &out) {
+    if (!p.is_array() || p.size() < 2 || !p[0].is_number() || !p[1].is_number())
+        return false;
+    out += '(';
+    appendNumber(out, p[0].get<double>());
+    out += ' ';
+    appendNumber(out, p[1].get<double>());
+    out += ')';
+    return true;
+}
+
+// The parts of a geometry, each a WKT text ("POLYGON (...)", and with `anyGeometry`
+// "LINESTRING (...)" and "POINT (...)" too). "" or why not.
+std::string collectParts(const Json &g, bool anyGeometry, std::vector<std::string> &parts) {
     if (!g.is_object() || !g.contains("type") || !g["type"].is_string())
         return "没有几何";
     const std::string type = g["type"].get<std::string>();
@@ -60,28 +74,33 @@ std::string collectPolygons(const Json &g, std::vector<std::string> &parts) {
         if (!g.contains("geometries") || !g["geometries"].is_array())
             return "几何集合没有 geometries";
         for (const Json &one : g["geometries"])
-            if (auto err = collectPolygons(one, parts); !err.empty())
+            if (auto err = collectParts(one, anyGeometry, parts); !err.empty())
                 return err;
         return "";
     }
-    if (type != "Polygon" && type != "MultiPolygon")
-        return "是" + typeName(type) + "，不是面";
+    const bool polygonal = type == "Polygon" || type == "MultiPolygon";
+    const bool other = type == "LineString" || type == "MultiLineString" || type == "Point" ||
+                       type == "MultiPoint";
+    if (!polygonal && !(anyGeometry && other))
+        return "是" + typeName(type) + "，不是面" + (other ? "（用 --buffer 加宽后可用）" : "");
     if (!g.contains("coordinates"))
         return "没有坐标";
     const Json &c = g["coordinates"];
-    if (type == "Polygon") {
-        std::string part;
-        if (!appendPolygon(c, part))
-            return "坐标不是多边形的环";
-        parts.push_back(std::move(part));
-        return "";
-    }
-    if (!c.is_array())
-        return "坐标不是多边形的环";
-    for (const Json &polygon : c) {
-        std::string part;
-        if (!appendPolygon(polygon, part))
-            return "坐标不是多边形的环";
+    const bool multi = type.rfind("Multi", 0) == 0;
+    const std::string single = multi ? type.substr(5) : type;
+    const char *name = single == "Polygon" ? "POLYGON " : single == "LineString" ? "LINESTRING "
+                                                                                  : "POINT ";
+    if (multi && !c.is_array())
+        return "坐标不对";
+    const size_t count = multi ? c.size() : 1;
+    for (size_t i = 0; i < count; ++i) {
+        const Json &one = multi ? c[i] : c;
+        std::string part = name;
+        const bool read = single == "Polygon"      ? appendPolygon(one, part)
+                          : single == "LineString" ? appendRing(one, part)
+                                                   : appendPoint(one, part);
+        if (!read)
+            return single == "Polygon" ? "坐标不是多边形的环" : "坐标不对";
         parts.push_back(std::move(part));
     }
     return "";
@@ -104,7 +123,7 @@ std::string idOf(const Json &feature, const std::string &idField, size_t number)
 }
 } // namespace
 
-std::string readAreaFeatures(std::string_view text, const std::string &idField,
+std::string readAreaFeatures(std::string_view text, const std::string &idField, bool anyGeometry,
                              std::vector<AreaFeature> &features) {
     features.clear();
     size_t first = text.find_first_not_of(" \t\r\n");
@@ -113,8 +132,21 @@ std::string readAreaFeatures(std::string_view text, const std::string &idField,
     if (first == std::string_view::npos)
         return "没有区域（文件是空的）";
     if (text[first] != '{') {
-        // WKT: the whole text is one polygon or multipolygon, checked by the cover.
-        features.push_back({"1", std::string(text.substr(first)), false});
+        // WKT: the whole text is one geometry, checked by the cover; a line or a point is named
+        // here, as in GeoJSON.
+        const std::string_view wkt = text.substr(first);
+        size_t end = 0;
+        while (end < wkt.size() && std::isalpha(static_cast<unsigned char>(wkt[end])))
+            ++end;
+        std::string keyword(wkt.substr(0, end));
+        for (char &c : keyword)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const bool point = keyword == "POINT" || keyword == "MULTIPOINT";
+        const bool line = keyword == "LINESTRING" || keyword == "MULTILINESTRING";
+        if ((point || line) && !anyGeometry)
+            return std::string("是") + (point ? "点" : "线") + "（" + keyword +
+                   "），不是面（用 --buffer 加宽后可用）";
+        features.push_back({"1", std::string(wkt), false});
         return "";
     }
     Json doc = Json::parse(text.substr(first), nullptr, false);
@@ -140,17 +172,21 @@ std::string readAreaFeatures(std::string_view text, const std::string &idField,
         const bool isFeature = f.contains("type") && f["type"] == "Feature";
         const Json &g = isFeature ? (f.contains("geometry") ? f["geometry"] : Json()) : f;
         std::vector<std::string> parts;
-        if (auto err = collectPolygons(g, parts); !err.empty())
+        if (auto err = collectParts(g, anyGeometry, parts); !err.empty())
             return name + err;
         if (parts.empty())
             return name + "没有面";
+        bool polygons = true;
+        for (const std::string &p : parts)
+            polygons = polygons && p.rfind("POLYGON ", 0) == 0;
         std::string wkt;
         if (parts.size() == 1) {
-            wkt = "POLYGON " + parts[0];
+            wkt = parts[0];
         } else {
-            wkt = "MULTIPOLYGON (";
+            // Polygons as one MULTIPOLYGON; anything else (to be widened) as a collection.
+            wkt = polygons ? "MULTIPOLYGON (" : "GEOMETRYCOLLECTION (";
             for (size_t p = 0; p < parts.size(); ++p)
-                wkt += (p ? ", " : "") + parts[p];
+                wkt += (p ? ", " : "") + (polygons ? parts[p].substr(8) : parts[p]);
             wkt += ')';
         }
         features.push_back({isFeature ? idOf(f, idField, i + 1) : std::to_string(i + 1),

@@ -17,8 +17,9 @@ struct AreaFeature {
 // Reads the area's features from `text` (GeoJSON when its first character that is not blank is
 // "{", else WKT). `idField`: the property naming each feature (empty: the feature's "id").
 // Returns "" or why the text cannot be used: not GeoJSON or WKT, a feature that is no polygon
-// (named, with its type), no feature at all.
-std::string readAreaFeatures(std::string_view text, const std::string &idField,
+// (named, with its type), no feature at all. With `anyGeometry`, lines and points are taken too
+// (to be widened into areas).
+std::string readAreaFeatures(std::string_view text, const std::string &idField, bool anyGeometry,
                              std::vector<AreaFeature> &features);
 
 } // namespace gridvane::formats

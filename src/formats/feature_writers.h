@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace gridvane::formats {
@@ -52,8 +53,13 @@ private:
 // Geometries as GeoJSON and WKT, in degrees.
 std::string pointGeometry(double lon, double lat);
 // A sheet's outline: the closed ring west-south, east-south, east-north, west-north
-// (counter-clockwise, as RFC 7946 wants an outer ring).
-std::string boxGeometry(double west, double south, double east, double north);
+// (counter-clockwise, as RFC 7946 wants an outer ring), each edge drawn with `pointsPerEdge`
+// points, its corners included (more than two keep a parallel curved once reprojected).
+std::string boxGeometry(double west, double south, double east, double north,
+                        int pointsPerEdge = 2);
+// The ring's points, closed.
+std::vector<std::pair<double, double>> boxRing(double west, double south, double east,
+                                               double north, int pointsPerEdge = 2);
 std::string boxWkt(double west, double south, double east, double north);
 
 } // namespace gridvane::formats

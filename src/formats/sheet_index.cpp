@@ -47,9 +47,9 @@ const char *relationOf(double overlap) {
 }
 
 SheetIndexWriter::SheetIndexWriter(TextSink &sink, SheetIndexFormat format, bool feature,
-                                   bool neighbours, std::string crsMember)
+                                   bool neighbours, std::string crsMember, int pointsPerEdge)
     : m_sink(sink), m_format(format), m_feature(feature), m_neighbours(neighbours),
-      m_crs(std::move(crsMember)), m_csv(sink), m_geojson(sink) {}
+      m_pointsPerEdge(pointsPerEdge), m_crs(std::move(crsMember)), m_csv(sink), m_geojson(sink) {}
 
 void SheetIndexWriter::begin() {
     if (m_format == SheetIndexFormat::GeoJson) {
@@ -94,7 +94,7 @@ void SheetIndexWriter::write(const SheetRow &r) {
     }
     std::string &f = m_text;
     f = "{\"type\":\"Feature\",\"geometry\":";
-    f += boxGeometry(r.west, r.south, r.east, r.north);
+    f += boxGeometry(r.west, r.south, r.east, r.north, m_pointsPerEdge);
     f += ",\"properties\":{\"new\":" + jsonString(r.number) + ",\"old\":" + jsonString(r.old) +
          ",\"scale\":" + std::to_string(r.scale) + ",\"west\":" + jsonNumber(r.west) +
          ",\"south\":" + jsonNumber(r.south) + ",\"east\":" + jsonNumber(r.east) +

@@ -33,8 +33,9 @@ enum class SheetIndexFormat { Csv, GeoJson };
 
 class SheetIndexWriter {
 public:
+    // `pointsPerEdge`: of the GeoJSON polygons (boxGeometry()).
     SheetIndexWriter(TextSink &sink, SheetIndexFormat format, bool feature, bool neighbours,
-                     std::string crsMember = {});
+                     std::string crsMember = {}, int pointsPerEdge = 2);
     void begin();
     void write(const SheetRow &row);
     void end();
@@ -43,6 +44,7 @@ private:
     TextSink &m_sink;
     SheetIndexFormat m_format;
     bool m_feature, m_neighbours;
+    int m_pointsPerEdge;
     std::string m_crs;
     CsvWriter m_csv;
     GeoJsonWriter m_geojson;

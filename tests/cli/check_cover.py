@@ -16,6 +16,7 @@ import subprocess
 import sys
 import tempfile
 
+from shapely import wkt as shapely_wkt
 from shapely.geometry import Point, box, shape
 from shapely.ops import unary_union
 
@@ -23,6 +24,8 @@ cli = sys.argv[1]
 # Sheet sizes in degrees and the scale letters of the new numbers.
 SCALES = {1000000: (6, 4, "A"), 250000: (1.5, 1, "C"), 50000: (0.25, 1 / 6, "E"),
           10000: (0.0625, 1 / 24, "G")}
+GRID = dict(SCALES)
+GRID[2000] = (37.5 / 3600, 25 / 3600, "I")
 failures = []
 
 
@@ -36,7 +39,7 @@ def number_of(west, south, denominator):
     """The new number of the sheet whose south-west corner this is, from its place in the grid:
     the 1:1,000,000 row letter and column, then the row (from the north) and column (from the
     west) within that sheet."""
-    dlon, dlat, letter = SCALES[denominator]
+    dlon, dlat, letter = GRID[denominator]
     row1m, col1m = math.floor(south / 4 + 1e-9), math.floor(west / 6 + 1e-9)
     north1m, west1m = (row1m + 1) * 4, col1m * 6
     row = round((north1m - (south + dlat)) / dlat) + 1
@@ -45,7 +48,7 @@ def number_of(west, south, denominator):
 
 
 def oracle(area, denominator, mode):
-    dlon, dlat, _ = SCALES[denominator]
+    dlon, dlat, _ = GRID[denominator]
     minx, miny, maxx, maxy = area.bounds
     sheets = {}
     for i in range(math.floor(miny / dlat), math.ceil(maxy / dlat) + 1):
@@ -161,6 +164,61 @@ with tempfile.TemporaryDirectory() as folder:
         if run.returncode != 2 or not run.stderr or os.path.exists(out):
             fail(f"{name}: exit {run.returncode}, message {run.stderr.decode()!r}, "
                  f"file left {os.path.exists(out)}")
+
+# --buffer: a pipeline (a line) widened by 500 m. The oracle widens it in a local plane scaled
+# from degrees to metres at its middle latitude: the sheets that meet a band of 485 m must be
+# listed, and none that does not meet one of 515 m (the plane's scale differs from the
+# projection's by far less than 3% over the line).
+def widened(line, metres):
+    lat0 = sum(y for _, y in line.coords) / len(line.coords)
+    kx, ky = 111320 * math.cos(math.radians(lat0)), 110574
+    from shapely.affinity import scale
+    plane = scale(line, xfact=kx, yfact=ky, origin=(0, 0))
+    return scale(plane.buffer(metres, 32), xfact=1 / kx, yfact=1 / ky, origin=(0, 0))
+
+
+from shapely.geometry import LineString
+from shapely.validation import make_valid
+
+pipeline = LineString([(116.02, 39.51), (116.4, 39.73), (116.93, 39.98)])
+run = subprocess.run([cli, "cover", "--wkt", pipeline.wkt, "--scale", "10000", "--format", "csv"],
+                     capture_output=True)
+if run.returncode != 2 or "不是面" not in run.stderr.decode():
+    fail(f"a line without --buffer: exit {run.returncode} {run.stderr.decode()!r}")
+run = subprocess.run([cli, "cover", "--wkt", pipeline.wkt, "--scale", "2000", "--buffer", "500",
+                      "--format", "csv"], capture_output=True)
+got = {r["new"] for r in csv.DictReader(io.StringIO(run.stdout.decode()))}
+inner, outer = set(oracle(widened(pipeline, 485), 2000, "intersects")), \
+    set(oracle(widened(pipeline, 515), 2000, "intersects"))
+if not inner <= got <= outer or not inner:
+    fail(f"--buffer 500: missing {sorted(inner - got)[:5]} beyond {sorted(got - outer)[:5]}")
+
+# --make-valid: a ring crossing itself is refused with the repair offered, and repaired it
+# covers what GEOS's repair covers.
+bowtie = "POLYGON ((116 39, 117 40, 117 39, 116 40, 116 39))"
+run = subprocess.run([cli, "cover", "--wkt", bowtie, "--scale", "50000"], capture_output=True)
+if run.returncode != 2 or "--make-valid" not in run.stderr.decode():
+    fail(f"a bowtie: exit {run.returncode} {run.stderr.decode()!r}")
+for mode in ("intersects", "within"):
+    run = subprocess.run([cli, "cover", "--wkt", bowtie, "--scale", "50000", "--make-valid",
+                          "--mode", mode, "--format", "csv"], capture_output=True)
+    rows = {r["new"]: float(r["overlap"]) for r in csv.DictReader(io.StringIO(run.stdout.decode()))}
+    want = oracle(make_valid(shapely_wkt.loads(bowtie)), 50000, mode)
+    if set(rows) != set(want) or any(abs(rows[k] - want[k]) > 1e-9 for k in want):
+        fail(f"--make-valid {mode}: {len(rows)} sheets, GEOS {len(want)}")
+
+# --densify: each edge of a sheet's polygon drawn with N points, its corners exact.
+run = subprocess.run([cli, "cover", "--wkt", "POLYGON ((116 39, 116.5 39, 116.5 39.3, 116 39.3, 116 39))",
+                      "--scale", "100000", "--densify", "5", "--format", "geojson"],
+                     capture_output=True)
+for f in json.loads(run.stdout.decode())["features"]:
+    ring = f["geometry"]["coordinates"][0]
+    p = f["properties"]
+    corners = [ring[0], ring[4], ring[8], ring[12], ring[16]]
+    if len(ring) != 17 or corners != [[p["west"], p["south"]], [p["east"], p["south"]],
+                                      [p["east"], p["north"]], [p["west"], p["north"]],
+                                      [p["west"], p["south"]]]:
+        fail(f"--densify 5: {p['new']} ring {ring}")
 
 print(f"{len(failures)} failures")
 sys.exit(1 if failures else 0)
