@@ -4,6 +4,7 @@
 #include "formats/feature_writers.h"
 #include "formats/geojson.h"
 #include "formats/json_text.h"
+#include "formats/sheet_index.h"
 #include "numbering/convert.h"
 #include "numbering/scale_table.h"
 #include "numbering/sheet_reader.h"
@@ -11,6 +12,11 @@
 #include "tasks/neighbours.h"
 #include "tasks/sheet_lists.h"
 
+#ifdef GRIDVANE_HAVE_GDAL
+#include "cli/gis_output.h"
+#endif
+
+#include <algorithm>
 #include <iostream>
 
 namespace gridvane::cli {
@@ -25,34 +31,67 @@ const char *const kNeighboursHelp =
 
 const char *const kRegionHelp =
     "用法：gridvane-cli region 左下经度 左下纬度 右上经度 右上纬度 --scale 分母 [--old]\n"
-    "                          [--degrees] [--format text|csv|geojson] [--wkt] [--crs EPSG:…]\n"
-    "                          [-o 文件]\n"
+    "                          [--degrees] [--format text|csv|geojson"
+#ifdef GRIDVANE_HAVE_GDAL
+    "|gpkg|shp"
+#endif
+    "] [--wkt]\n"
+    "                          [--crs EPSG:…] [-o 文件]\n"
     "列出覆盖经纬度范围的该比例尺全部图号，次序与“范围包含图号”页相同，逐行输出，不限长度。\n"
     "  --scale   比例尺分母：" GRIDVANE_SCALE_LIST "\n"
     "            （1：2000、1：1000、1：500 没有旧图号，不能与 --old 同用）\n"
     "  --old     text 格式列出旧图号\n"
     "  --degrees 不带分隔符的数为十进制度（116.5 为 116°30′）\n"
     "  --dms     不带分隔符的数按窗口的 DDD.MMSS 格式读（默认如此；指明后不再提示两种读法）\n"
-    "  --format  text（默认，与计算结果相同）、csv（new,old,west,south,east,north，度）\n"
-    "            或 geojson（RFC 7946 FeatureCollection）\n"
+    "  --format  text（默认，与计算结果相同）、csv（new,old,west,south,east,north，度；\n"
+    "            再加接图表的列 scale,row,col,map1m,zone6,zone3,relation,overlap：1：100 万图幅\n"
+    "            中的行列号、1：100 万图号、图幅中心的 6° 带和 3° 带号、图幅完全在范围内\n"
+    "            (inside) 或部分在内 (partial)、在范围内的面积比例）、geojson（RFC 7946\n"
+    "            FeatureCollection，属性同 csv 的列）"
+#ifdef GRIDVANE_HAVE_GDAL
+    "、gpkg 或 shp（须用 -o；EPSG:4490）"
+#endif
+    "\n"
     "  --wkt     csv 加 wkt 列：图幅的 POLYGON，供 GDAL 读取几何\n"
     "  --crs     geojson 写明坐标系：EPSG:4490（CGCS2000）EPSG:4214（1954 北京）\n"
     "            EPSG:4610（1980 西安）EPSG:4326（WGS 84）\n"
     "  -o        写到文件；text 文件为 GBK、CR LF，csv 和 geojson 为 UTF-8\n";
 
 const char *const kContainedHelp =
-    "用法：gridvane-cli contained 图号 --scale 分母 [--old] [--format text|csv|geojson] [--wkt]\n"
+    "用法：gridvane-cli contained 图号 --scale 分母 [--old] [--format text|csv|geojson"
+#ifdef GRIDVANE_HAVE_GDAL
+    "|gpkg|shp"
+#endif
+    "] [--wkt]\n"
     "                             [--crs EPSG:…] [-o 文件]\n"
     "列出图幅内该比例尺的全部图号，次序与“不同比例图号”页相同。选项同 region。\n";
 
-enum class ListFormat { Text, Csv, GeoJson };
+enum class ListFormat { Text, Csv, GeoJson, GeoPackage, Shapefile };
+
+// The rectangle a region covers (seconds): each sheet's share inside it. Contained sheets lie
+// wholly in their sheet.
+struct Clip {
+    double west = -1e30, south = -1e30, east = 1e30, north = 1e30;
+    double share(double L, double B, double dL, double dB) const {
+        const double w = std::max(L, west), e = std::min(L + dL, east);
+        const double s = std::max(B, south), n = std::min(B + dB, north);
+        if (w <= L && e >= L + dL && s <= B && n >= B + dB)
+            return 1;
+        return std::max(0.0, e - w) / dL * (std::max(0.0, n - s) / dB);
+    }
+};
 
 // Writes each sheet of a walk in the chosen format.
 class FormatSink : public SheetSink {
 public:
-    FormatSink(LineOutput &out, ListFormat format, int k, bool wkt, std::string crsMember)
+    FormatSink(LineOutput &out, ListFormat format, int k, bool wkt, std::string crsMember,
+               Clip clip)
         : m_out(out), m_format(format), m_k(k), m_wkt(wkt), m_crs(std::move(crsMember)),
-          m_csv(out), m_geojson(out) {}
+          m_clip(clip), m_csv(out), m_geojson(out) {}
+#ifdef GRIDVANE_HAVE_GDAL
+    // Writes the sheets into a GeoPackage or Shapefile instead.
+    void writeTo(GisSheetWriter *gis) { m_gis = gis; }
+#endif
 
     void begin(const std::string &header) {
         switch (m_format) {
@@ -62,13 +101,18 @@ public:
             m_out.line("");
             break;
         case ListFormat::Csv:
+            for (const char *c : {"new", "old", "west", "south", "east", "north"})
+                m_csv.cell(c);
             if (m_wkt)
-                m_csv.row({"new", "old", "west", "south", "east", "north", "wkt"});
-            else
-                m_csv.row({"new", "old", "west", "south", "east", "north"});
+                m_csv.cell("wkt");
+            formats::appendIndexHeader(m_csv);
+            m_csv.endRow();
             break;
         case ListFormat::GeoJson:
             m_geojson.begin(m_crs);
+            break;
+        case ListFormat::GeoPackage:
+        case ListFormat::Shapefile:
             break;
         }
     }
@@ -78,7 +122,13 @@ public:
         return m_format == ListFormat::Text ? m_out.lineEnd() : std::string_view();
     }
     void lines(std::string_view text, long long) override { m_out.text(text); }
-    bool failed() const override { return m_out.failed(); }
+    bool failed() const override {
+#ifdef GRIDVANE_HAVE_GDAL
+        if (m_gis)
+            return m_gisFailed;
+#endif
+        return m_out.failed();
+    }
 
     void sheet(std::string_view number, double L, double B) override {
         if (m_format == ListFormat::Text) {
@@ -98,25 +148,40 @@ public:
         } else if (ConvertTH(m_th, m_old)) {
             ++m_rejected;
         }
-        const double west = L / 3600.0, south = B / 3600.0,
-                     east = (L + ScaleTable::lonSpan(m_k)) / 3600.0,
-                     north = (B + ScaleTable::latSpan(m_k)) / 3600.0;
+        formats::SheetRow &row = m_row;
+        row.number = m_new;
+        row.old = m_old;
+        row.scale = ScaleTable::denominator(m_k);
+        row.west = L / 3600.0;
+        row.south = B / 3600.0;
+        row.east = (L + ScaleTable::lonSpan(m_k)) / 3600.0;
+        row.north = (B + ScaleTable::latSpan(m_k)) / 3600.0;
+        row.overlap = m_clip.share(L, B, ScaleTable::lonSpan(m_k), ScaleTable::latSpan(m_k));
+#ifdef GRIDVANE_HAVE_GDAL
+        if (m_gis) {
+            m_gisFailed = !m_gis->write(row);
+            return;
+        }
+#endif
         if (m_format == ListFormat::Csv) {
             m_csv.cell(m_new);
             m_csv.cell(m_old);
-            for (double v : {west, south, east, north})
+            for (double v : {row.west, row.south, row.east, row.north})
                 m_csv.cell(formats::jsonNumber(v));
             // The sheet's outline for GDAL's CSV driver.
             if (m_wkt)
-                m_csv.cell(formats::boxWkt(west, south, east, north));
+                m_csv.cell(formats::boxWkt(row.west, row.south, row.east, row.north));
+            formats::appendIndexCells(m_csv, row);
             m_csv.endRow();
             return;
         }
-        m_geojson.feature("{\"type\":\"Feature\",\"geometry\":" +
-                          formats::boxGeometry(west, south, east, north) +
-                          ",\"properties\":{\"new\":" + jsonString(m_new) +
-                          ",\"old\":" + jsonString(m_old) + ",\"denominator\":" +
-                          std::to_string(ScaleTable::denominator(m_k)) + "}}");
+        std::string f = "{\"type\":\"Feature\",\"geometry\":" +
+                        formats::boxGeometry(row.west, row.south, row.east, row.north) +
+                        ",\"properties\":{\"new\":" + jsonString(m_new) +
+                        ",\"old\":" + jsonString(m_old) +
+                        ",\"denominator\":" + std::to_string(row.scale);
+        formats::appendIndexProperties(f, row);
+        m_geojson.feature(f + "}}");
     }
 
     void end(long long n) {
@@ -149,6 +214,12 @@ private:
     int m_k;
     bool m_wkt;
     std::string m_crs;
+    Clip m_clip;
+    formats::SheetRow m_row;
+#ifdef GRIDVANE_HAVE_GDAL
+    GisSheetWriter *m_gis = nullptr;
+    bool m_gisFailed = false;
+#endif
     formats::CsvWriter m_csv;
     formats::GeoJsonWriter m_geojson;
     long long m_rejected = 0;
@@ -175,11 +246,24 @@ std::optional<std::string> readListOptions(const Args &args, ListOptions &o) {
     o.old = args.has("--old");
     if (o.old && ScaleTable::isLarge(o.k))
         return noOldNumberMessage().text;
+#ifdef GRIDVANE_HAVE_GDAL
+    auto f = formatOption(args, {"text", "csv", "geojson", "gpkg", "shp"});
+    if (!f)
+        return std::string("--format 只能是 text、csv、geojson、gpkg 或 shp");
+#else
     auto f = formatOption(args, {"text", "csv", "geojson"});
     if (!f)
         return std::string("--format 只能是 text、csv 或 geojson");
-    o.format = *f == "csv" ? ListFormat::Csv : *f == "geojson" ? ListFormat::GeoJson : ListFormat::Text;
+#endif
+    o.format = *f == "csv"       ? ListFormat::Csv
+               : *f == "geojson" ? ListFormat::GeoJson
+               : *f == "gpkg"    ? ListFormat::GeoPackage
+               : *f == "shp"     ? ListFormat::Shapefile
+                                 : ListFormat::Text;
     o.outPath = args.value("-o").value_or("");
+    if ((o.format == ListFormat::GeoPackage || o.format == ListFormat::Shapefile) &&
+        (o.outPath.empty() || o.outPath == "-"))
+        return "--format " + *f + " 需要 -o 文件";
     o.wkt = args.has("--wkt");
     if (o.wkt && o.format != ListFormat::Csv)
         return std::string("--wkt 只用于 csv 输出");
@@ -194,7 +278,29 @@ std::optional<std::string> readListOptions(const Args &args, ListOptions &o) {
     return std::nullopt;
 }
 
-int writeList(const SheetWalk &walk, const ListOptions &o, const std::string &header) {
+int writeList(const SheetWalk &walk, const ListOptions &o, const std::string &header,
+              Clip clip = {}) {
+#ifdef GRIDVANE_HAVE_GDAL
+    if (o.format == ListFormat::GeoPackage || o.format == ListFormat::Shapefile) {
+        GisSheetWriter gis;
+        if (auto err = gis.open(o.outPath,
+                                o.format == ListFormat::GeoPackage ? GisSheetWriter::Kind::GeoPackage
+                                                                   : GisSheetWriter::Kind::Shapefile,
+                                4490, false, false)) {
+            std::cerr << *err << '\n';
+            return kUsage;
+        }
+        LineOutput none;
+        FormatSink sink(none, o.format, walk.k, false, "", clip);
+        sink.writeTo(&gis);
+        walkSheets(walk, WalkOptions(), sink);
+        if (auto err = gis.close()) {
+            std::cerr << *err << '\n';
+            return kUsage;
+        }
+        return sink.rejected() > 0 ? kRejected : kOk;
+    }
+#endif
     LineOutput out;
     if (auto err = out.open(o.outPath, o.format == ListFormat::Text)) {
         std::cerr << *err << '\n';
@@ -202,7 +308,7 @@ int writeList(const SheetWalk &walk, const ListOptions &o, const std::string &he
     }
     if (o.outPath.empty() || o.outPath == "-")
         std::ios::sync_with_stdio(false);
-    FormatSink sink(out, o.format, walk.k, o.wkt, o.crsMember);
+    FormatSink sink(out, o.format, walk.k, o.wkt, o.crsMember, clip);
     sink.begin(header);
     WalkOptions wo;
     wo.oldNumbers = o.old && o.format == ListFormat::Text;
@@ -295,7 +401,8 @@ int runRegion(int argc, char **argv, int first) {
         return kRejected;
     }
     SheetWalk walk = regionWalk(*ldL, *ldB, *ruL, *ruB, o.k);
-    return writeList(walk, o, regionHeader(*ldL, *ldB, *ruL, *ruB, o.k));
+    return writeList(walk, o, regionHeader(*ldL, *ldB, *ruL, *ruB, o.k),
+                     Clip{*ldL, *ldB, *ruL, *ruB});
 }
 
 int runContained(int argc, char **argv, int first) {

@@ -46,6 +46,34 @@ const char *relationOf(double overlap) {
     return overlap >= 1 - 1e-9 ? "inside" : "partial";
 }
 
+void appendIndexHeader(CsvWriter &csv) {
+    for (const char *c : {"scale", "row", "col", "map1m", "zone6", "zone3", "relation", "overlap"})
+        csv.cell(c);
+}
+
+void appendIndexCells(CsvWriter &csv, const SheetRow &r) {
+    csv.cell(std::to_string(r.scale));
+    csv.cell(std::to_string(sheetRowInMap(r.number)));
+    csv.cell(std::to_string(sheetColumnInMap(r.number)));
+    csv.cell(r.number.substr(0, 3));
+    csv.cell(std::to_string(zone6Of(r.west, r.east)));
+    csv.cell(std::to_string(zone3Of(r.west, r.east)));
+    csv.cell(relationOf(r.overlap));
+    csv.cell(jsonNumber(r.overlap));
+}
+
+void appendIndexProperties(std::string &json, const SheetRow &r) {
+    json += ",\"scale\":" + std::to_string(r.scale) + ",\"west\":" + jsonNumber(r.west) +
+            ",\"south\":" + jsonNumber(r.south) + ",\"east\":" + jsonNumber(r.east) +
+            ",\"north\":" + jsonNumber(r.north) +
+            ",\"row\":" + std::to_string(sheetRowInMap(r.number)) +
+            ",\"col\":" + std::to_string(sheetColumnInMap(r.number)) +
+            ",\"map1m\":" + jsonString(r.number.substr(0, 3)) +
+            ",\"zone6\":" + std::to_string(zone6Of(r.west, r.east)) +
+            ",\"zone3\":" + std::to_string(zone3Of(r.west, r.east)) + ",\"relation\":\"" +
+            relationOf(r.overlap) + "\",\"overlap\":" + jsonNumber(r.overlap);
+}
+
 SheetIndexWriter::SheetIndexWriter(TextSink &sink, SheetIndexFormat format, bool feature,
                                    bool neighbours, std::string crsMember, int pointsPerEdge)
     : m_sink(sink), m_format(format), m_feature(feature), m_neighbours(neighbours),

@@ -29,6 +29,13 @@ int zone3Of(double west, double east);           // 3° zone of the sheet's cent
 // "inside" when the sheet lies wholly in the area, else "partial".
 const char *relationOf(double overlap);
 
+// The columns a sheet index has beyond the numbers and the bounds, for lists that carry them
+// after their own (region, contained): scale row col map1m zone6 zone3 relation overlap.
+void appendIndexHeader(CsvWriter &csv);
+void appendIndexCells(CsvWriter &csv, const SheetRow &r);
+// The same as GeoJSON properties: ,"scale":50000,"row":… appended to the properties' text.
+void appendIndexProperties(std::string &json, const SheetRow &r);
+
 enum class SheetIndexFormat { Csv, GeoJson };
 
 class SheetIndexWriter {

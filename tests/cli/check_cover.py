@@ -220,5 +220,31 @@ for f in json.loads(run.stdout.decode())["features"]:
                                       [p["west"], p["south"]]]:
         fail(f"--densify 5: {p['new']} ring {ring}")
 
+# region and contained carry the sheet index's columns after their own: the share of each sheet
+# inside the rectangle (GEOS), its place in the grid, whole sheets inside a sheet.
+rectangle = box(116.1, 39.1, 116.9, 39.77)
+run = subprocess.run([cli, "region", "116.1", "39.1", "116.9", "39.77", "--degrees", "--scale",
+                      "50000", "--format", "csv"], capture_output=True, check=True)
+rows = list(csv.DictReader(io.StringIO(run.stdout.decode())))
+want = {number_of(j * 0.25, i / 6, 50000): rectangle.intersection(
+            box(j * 0.25, i / 6, (j + 1) * 0.25, (i + 1) / 6)).area / (0.25 / 6)
+        for i in range(234, 239) for j in range(464, 468)}
+want = {k: v for k, v in want.items() if v > 0}
+if {r["new"] for r in rows} != set(want):
+    fail(f"region: {sorted(r['new'] for r in rows)} against {sorted(want)}")
+for r in rows:
+    share = want.get(r["new"], -1)
+    if abs(float(r["overlap"]) - share) > 1e-9 or \
+            r["relation"] != ("inside" if share >= 1 - 1e-9 else "partial") or \
+            (r["row"], r["col"], r["map1m"]) != (str(int(r["new"][4:7])), str(int(r["new"][7:10])),
+                                                 r["new"][:3]) or r["scale"] != "50000":
+        fail(f"region {r}")
+run = subprocess.run([cli, "contained", "J50D003005", "--scale", "25000", "--format", "geojson"],
+                     capture_output=True, check=True)
+features = json.loads(run.stdout.decode())["features"]
+if len(features) != 16 or any(f["properties"]["relation"] != "inside" or
+                              f["properties"]["overlap"] != 1 for f in features):
+    fail(f"contained: {[f['properties'] for f in features][:2]}")
+
 print(f"{len(failures)} failures")
 sys.exit(1 if failures else 0)

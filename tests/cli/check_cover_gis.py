@@ -100,6 +100,16 @@ with tempfile.TemporaryDirectory() as d:
         if not (values.get("n") == values.get("valid") == values.get("named") == str(len(want))):
             fail(f"{out}: {values}, {len(want)} sheets")
 
+    # region and contained write the same sheet index.
+    for args in (["region", "116", "39", "117", "40", "--degrees", "--scale", "50000"],
+                 ["contained", "J50D003005", "--scale", "10000"]):
+        r = run(cli, *args, "--format", "shp", "-o", "list.shp")
+        info = run("ogrinfo", "-so", "-al", "list.shp").stdout.decode()
+        count = 24 if args[0] == "region" else 64
+        if r.returncode != 0 or f"Feature Count: {count}\n" not in info or \
+                'ID["EPSG",4490]' not in info or "\noverlap: Real" not in info:
+            fail(f"{args[0]} --format shp: exit {r.returncode}, {info[:300]!r}")
+
     # Refused, named, exit 2, nothing written.
     for part in ("shp", "dbf", "prj"):
         run("cp", f"gk.{part}", f"noshx.{part}", check=True)

@@ -263,11 +263,16 @@ TEST(CliRegion, CsvToAFileAndTextFileInGbk) {
                     "-o", dir.file("a.csv")});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(readBytes(dir.file("a.csv")),
-              "new,old,west,south,east,north\n"
+              "new,old,west,south,east,north,scale,row,col,map1m,zone6,zone3,relation,overlap\n"
               // Corners at full precision: 39°10′ is 141000″, and 141000 / 3600 reads back from
-              // 39.166666666666664 (the shortest such text).
-              "J50E006009,J-50-29-C,116,39,116.25,39.166666666666664\n"
-              "J50E006010,J-50-29-D,116.25,39,116.5,39.166666666666664\n");
+              // 39.166666666666664 (the shortest such text). Row 6 and columns 9, 10 of J50
+              // (5 rows of 10′ above it to 40°, 8 and 9 columns of 15′ west of it from 114°);
+              // zones 20 (114°–120°) and 39 (115.5°–118.5°); the second sheet reaches 5′ of its
+              // 15′ into the rectangle.
+              "J50E006009,J-50-29-C,116,39,116.25,39.166666666666664,50000,6,9,J50,20,39,"
+              "inside,1\n"
+              "J50E006010,J-50-29-D,116.25,39,116.5,39.166666666666664,50000,6,10,J50,20,39,"
+              "partial,0.3333333333333333\n");
     Result t = cli({"region", "116", "39", "116.2", "39.1", "--scale", "50000", "--old", "-o",
                     dir.file("a.txt")});
     ASSERT_EQ(t.code, 0) << t.err;
