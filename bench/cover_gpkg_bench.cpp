@@ -1,7 +1,7 @@
 // A survey area's sheet index written as a GeoPackage: gridvane-cli cover, the whole process, on
 // a province of 10,000 vertices at 1:5,000 and 1:500, against the same job done the way GIS users
 // build it with GDAL and GEOS at its best (a fishnet of the bounding box, each cell tested against
-// a prepared geometry, the share inside by a GEOS intersection, the same columns written through
+// a prepared geometry, the share inside by a GEOS intersection where the boundary crosses it, the same columns written through
 // OGR into a GeoPackage in one transaction). Each run reports the peak memory of the process that
 // did the work.
 #include <benchmark/benchmark.h>
@@ -161,14 +161,20 @@ void referenceJob(const std::string &out) {
         for (long i = static_cast<long>(std::floor(minX / dx)); i * dx < maxX; ++i) {
             const double w = i * dx, s = j * dy, e = w + dx, n = s + dy;
             GEOSGeometry *cell = GEOSGeom_createRectangle_r(h, w, s, e, n);
-            // The interiors meet: they intersect and do not only touch.
-            if (GEOSPreparedIntersects_r(h, prepared, cell) == 1 &&
-                GEOSPreparedTouches_r(h, prepared, cell) != 1) {
+            // At its best: a cell wholly inside is whole without an intersection; a cell the
+            // boundary crosses is intersected, and kept when some of its area is inside
+            // (touching is not meeting).
+            double share = 0;
+            if (GEOSPreparedContainsProperly_r(h, prepared, cell) == 1) {
+                share = 1;
+            } else if (GEOSPreparedIntersects_r(h, prepared, cell) == 1) {
                 GEOSGeometry *inside = GEOSIntersection_r(h, area, cell);
                 double a = 0;
                 GEOSArea_r(h, inside, &a);
                 GEOSGeom_destroy_r(h, inside);
-                const double share = a / (dx * dy);
+                share = a / (dx * dy);
+            }
+            if (share > 0) {
                 const std::string number = numberOf(i, j);
                 OGRFeatureH f = OGR_F_Create(defn);
                 OGR_F_SetFieldString(f, OGR_F_GetFieldIndex(f, "new"), number.c_str());
