@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "fuzz_util.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     using namespace gridvane::cli;
     if (size < 1)
         return 0;
-    static int (*const commands[])(int, char **, int) = {runPoint,      runLocate,  runConvert,
-                                                         runParams,     runProject, runEllipsoids,
-                                                         runNeighbours, runRegion,  runContained};
+    static int (*const commands[])(int, char **, int) = {
+        runPoint,      runLocate, runConvert,   runParams, runProject,
+        runEllipsoids, runNeighbours, runRegion, runContained, runCover};
     auto command = commands[data[0] % (sizeof commands / sizeof commands[0])];
     std::vector<std::string> words{"gridvane-cli", "command"};
     std::string word;
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // The lists of region and contained are as long as the rectangle asks for: millions of
     // sheets at the large scales, a long but correct job. Their scale is kept to 1:250,000 and
     // smaller so that a run stays short; every other argument is the input's.
-    const bool lists = command == runRegion || command == runContained;
+    const bool lists = command == runRegion || command == runContained || command == runCover;
     for (size_t i = 0; lists && i + 1 < words.size(); ++i)
         if (words[i] == "--scale" && words[i + 1] != "1000000" && words[i + 1] != "500000")
             words[i + 1] = "250000";
@@ -51,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         argv.push_back(w.data());
     }
     if (argv.size() > 12)
+        return 0;
+    // cover reads its area from a file unless --wkt gives it: only those runs.
+    if (command == runCover && std::find(words.begin(), words.end(), "--wkt") == words.end())
         return 0;
     argv.push_back(nullptr);
     command(static_cast<int>(argv.size() - 1), argv.data(), 2);

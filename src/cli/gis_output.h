@@ -1,5 +1,5 @@
-// The sheet index written as a GeoPackage or a Shapefile through GDAL, with its CRS, in one
-// transaction, and put in place only when it is whole.
+// Layers written as a GeoPackage or a Shapefile through GDAL, with their CRS, in one
+// transaction, and put in place only when whole: the sheet index, and located points.
 #pragma once
 
 #include "formats/sheet_index.h"
@@ -7,27 +7,65 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace gridvane::cli {
 
+enum class GisKind { GeoPackage, Shapefile };
+
+// One layer in a new file beside the target; the target stays as it was until close().
+class GisLayerFile {
+public:
+    enum class Field { Text, Integer, Real };
+    GisLayerFile();
+    ~GisLayerFile(); // an unfinished file is removed
+    // Starts the file with one layer of polygons or points and these fields; the error text or
+    // nothing.
+    std::optional<std::string> open(const std::string &path, GisKind kind, int geographicEpsg,
+                                    bool points,
+                                    const std::vector<std::pair<std::string, Field>> &fields);
+    // A new feature to fill: its fields by position, then its geometry; add() writes it.
+    void *feature();
+    bool add(void *feature);
+    // Commits and puts the file (a Shapefile's parts) in place; the error text or nothing.
+    std::optional<std::string> close();
+    bool failed() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m;
+};
+
 class GisSheetWriter {
 public:
-    enum class Kind { GeoPackage, Shapefile };
-    GisSheetWriter();
-    ~GisSheetWriter(); // an unfinished file is removed
-    // Starts the file `path` (the target stays as it was until close()); the error text or
-    // nothing.
+    using Kind = GisKind;
     // `pointsPerEdge`: of each sheet's polygon (formats::boxRing()).
     std::optional<std::string> open(const std::string &path, Kind kind, int geographicEpsg,
                                     bool feature, bool neighbours, int pointsPerEdge = 2);
     // False once a write has failed (close() tells why).
     bool write(const formats::SheetRow &row);
-    // Commits and puts the file (a Shapefile's parts) in place; the error text or nothing.
-    std::optional<std::string> close();
+    std::optional<std::string> close() { return m_file.close(); }
 
 private:
-    struct State;
-    std::unique_ptr<State> m;
+    GisLayerFile m_file;
+    bool m_feature = false, m_neighbours = false;
+    int m_pointsPerEdge = 2;
+};
+
+// Points with text attributes (an empty text is written as null).
+class GisPointWriter {
+public:
+    std::optional<std::string> open(const std::string &path, GisKind kind, int geographicEpsg,
+                                    const std::vector<std::string> &fields);
+    // `lon`/`lat` in degrees; no geometry when the point is unknown.
+    bool write(const std::vector<std::string_view> &values, bool hasPoint, double lon,
+               double lat);
+    std::optional<std::string> close() { return m_file.close(); }
+
+private:
+    GisLayerFile m_file;
+    size_t m_fields = 0;
 };
 
 } // namespace gridvane::cli

@@ -25,6 +25,9 @@ struct LocateOptions {
     bool dms = false;     // --dms: CSV's plain numbers are the window's DDD.MMSS
     formats::RecordWriterOptions writer;      // its input format is filled in once known
     std::string outputPath;                   // -o; empty for standard output
+    // --format gpkg|shp: a GIS layer of points instead of the writer's formats.
+    bool gisLayer = false, shapefile = false;
+    int crsEpsg = 4490; // the layer's CRS
 };
 
 // The options of a locate run from its arguments; the usage error's text when they are wrong.

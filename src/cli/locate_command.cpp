@@ -12,6 +12,10 @@
 #include "support/platform.h"
 #include "support/utf8.h"
 
+#ifdef GRIDVANE_HAVE_GDAL
+#include "cli/gis_output.h"
+#endif
+
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
@@ -25,7 +29,11 @@ const char *const kLocateHelp =
     "用法：gridvane-cli locate --scale 分母[,分母…]|all [--old | --numbers new,old] [--degrees]\n"
     "                          [--dms] [--window-rule] [--input-format lines|csv|geojson]\n"
     "                          [--delimiter 字符] [--lon 列名 --lat 列名] [--s-crs EPSG:代码]\n"
-    "                          [--encoding utf-8|gbk] [--format text|csv|geojson]\n"
+    "                          [--encoding utf-8|gbk] [--format text|csv|geojson"
+#ifdef GRIDVANE_HAVE_GDAL
+    "|gpkg|shp"
+#endif
+    "]\n"
     "                          [--columns long|short] [--crs EPSG:…] [--bom] [-o 文件] [文件|-]\n"
     "批量计算点所在图号。lines 每行为“经度 纬度”或“编号 经度 纬度”，以空格、TAB 或逗号分隔，\n"
     "经纬度写作 1161237.251、116.1237251（DDD.MMSS）、116:12:37.251，或 116.5d、116.5°、\n"
@@ -51,10 +59,17 @@ const char *const kLocateHelp =
     "%s\n" GRIDVANE_ENCODING_HELP
     "  --format        text（默认，每个比例尺一列，以 TAB 分隔）、csv（输入各列后加图号列）或\n"
     "                  geojson（输入各要素加图号属性）；geojson 输入、csv 输出时，列为各要素属性\n"
-    "                  之并、lon、lat，再加图号列\n"
+    "                  之并、lon、lat，再加图号列"
+#ifdef GRIDVANE_HAVE_GDAL
+    "；gpkg（GeoPackage）或 shp（Shapefile，\n"
+    "                  图号列用短列名）为点图层，须用 -o，坐标系为 EPSG:4490（--s-crs 时为其大地\n"
+    "                  坐标系，或 --crs 指明）"
+#endif
+    "\n"
     "  --columns       图号列名：long（默认，sheet_50000；--numbers new,old 时旧图号为\n"
     "                  old_50000）或 short（S50000、O50000，Shapefile 的 10 个字符内不重名）\n"
-    "  --crs           geojson 输出写明坐标系：EPSG:4490 EPSG:4214 EPSG:4610 EPSG:4326\n"
+    "  --crs           geojson 输出写明坐标系（gpkg、shp 的坐标系）：EPSG:4490 EPSG:4214\n"
+    "                  EPSG:4610 EPSG:4326\n"
     "  --bom           csv 输出前加 UTF-8 标记（供 Excel 打开）\n"
     "  -o              写到文件（text 为 GBK、CR LF，csv 和 geojson 为 UTF-8）\n";
 
@@ -159,9 +174,23 @@ std::optional<std::string> readLocateOptions(const Args &args, LocateOptions &ou
     } else if (out.path != "-") {
         out.input = RecordFormat::Lines;
     }
+#ifdef GRIDVANE_HAVE_GDAL
+    auto formatChoice = formatOption(args, {"text", "csv", "geojson", "gpkg", "shp"});
+    if (!formatChoice)
+        return "--format 只能是 text、csv、geojson、gpkg 或 shp";
+#else
     auto formatChoice = formatOption(args, {"text", "csv", "geojson"});
     if (!formatChoice)
         return "--format 只能是 text、csv 或 geojson";
+#endif
+    out.gisLayer = *formatChoice == "gpkg" || *formatChoice == "shp";
+    out.shapefile = *formatChoice == "shp";
+    if (out.gisLayer && args.value("-o").value_or("-") == "-")
+        return "--format " + *formatChoice + " 需要 -o 文件";
+    if (out.sourceCrs)
+        out.crsEpsg = out.sourceCrs->datum == "Xian 1980"      ? 4610
+                      : out.sourceCrs->datum == "Beijing 1954" ? 4214
+                                                               : 4490;
     out.writer.output = *formatChoice == "csv"       ? RecordOutput::Csv
                         : *formatChoice == "geojson" ? RecordOutput::GeoJson
                                                      : RecordOutput::Text;
@@ -169,13 +198,18 @@ std::optional<std::string> readLocateOptions(const Args &args, LocateOptions &ou
         auto member = formats::namedCrsMember(*crs);
         if (!member)
             return "--crs 只能是 EPSG:4490、EPSG:4214、EPSG:4610 或 EPSG:4326";
-        if (out.writer.output != RecordOutput::GeoJson)
-            return "--crs 只用于 geojson 输出";
+        if (out.writer.output != RecordOutput::GeoJson && !out.gisLayer)
+            return "--crs 只用于 geojson、gpkg 和 shp 输出";
         out.writer.crsMember = *member;
+        out.crsEpsg = legacy::toInt32(crs->substr(5)).value_or(4490);
     }
     out.writer.byteOrderMark = args.has("--bom");
     if (out.writer.byteOrderMark && out.writer.output != RecordOutput::Csv)
         return "--bom 只用于 csv 输出";
+    // A Shapefile keeps ten characters of a field's name: the short names are unique there.
+    if (out.shapefile)
+        for (SheetColumn &c : out.columns)
+            c.name = columnName(c.k, c.old, wantNew && wantOld, true);
     for (const SheetColumn &c : out.columns)
         out.writer.valueNames.push_back(c.name);
     out.rule = args.has("--window-rule") ? EdgeRule::Window : EdgeRule::Exact;
@@ -243,6 +277,80 @@ void PointReader::read(formats::Record &r, formats::RecordFormat format) const {
     r.hasPoint = true;
 }
 
+#ifdef GRIDVANE_HAVE_GDAL
+namespace {
+// locate into a GeoPackage or Shapefile: the points with the input's columns and their sheets.
+int locateIntoGisLayer(const LocateOptions &options, formats::RecordSource &source,
+                       formats::RecordFormat input, const std::string &path) {
+    if (!source.start()) {
+        std::cerr << (source.fault() == formats::RecordSource::Fault::NoHeader
+                          ? "CSV 文件没有标题行："
+                          : "CSV 文件中没有找到坐标列（可用 --lon、--lat 指明）：")
+                  << path << '\n';
+        return kUsage;
+    }
+    StringSink unused; // the writer only names and fills the input's columns here
+    formats::RecordWriter shape(unused, options.writer);
+    std::vector<std::string> fields = shape.inputColumnNames(source.header());
+    const size_t inputColumns = fields.size();
+    for (const std::string &name : options.writer.valueNames)
+        fields.push_back(name);
+    // Field names once each (a CSV header may repeat one).
+    for (size_t i = 0; i < fields.size(); ++i)
+        for (size_t j = 0, n = 2; j < i; ++j)
+            if (fields[j] == fields[i]) {
+                fields[i] += "_" + std::to_string(n++);
+                j = static_cast<size_t>(-1);
+            }
+    GisPointWriter writer;
+    if (auto err = writer.open(options.outputPath,
+                               options.shapefile ? GisKind::Shapefile : GisKind::GeoPackage,
+                               options.crsEpsg, fields)) {
+        std::cerr << *err << '\n';
+        return kUsage;
+    }
+    PointReader points(options);
+    PointLocator locator(options.columns, options.rule, std::cerr);
+    bool rejected = false;
+    formats::Record r;
+    std::vector<std::string> cells;
+    std::vector<std::string_view> values;
+    bool written = true;
+    while (written && source.next(r)) {
+        if (!r.problem.empty())
+            std::cerr << r.name() << r.problem << '\n';
+        points.read(r, input);
+        const std::vector<std::string> *sheets = nullptr;
+        if (r.hasPoint)
+            sheets = &locator.sheets(r.L, r.B, [&r] { return r.name(); }, rejected);
+        else
+            rejected = true;
+        shape.inputCells(r, inputColumns, cells);
+        values.assign(cells.begin(), cells.end());
+        for (size_t i = 0; i < options.columns.size(); ++i)
+            values.push_back(sheets && (*sheets)[i] != "-1" ? std::string_view((*sheets)[i])
+                                                            : std::string_view());
+        // The coordinates as the input gave them in degrees, or the point they became.
+        const bool given = r.given == formats::Record::Given::Numbers && !options.sourceCrs;
+        written = writer.write(values, r.hasPoint, given ? r.x : r.L / 3600.0,
+                               given ? r.y : r.B / 3600.0);
+    }
+    if (source.fault() != formats::RecordSource::Fault::None) {
+        std::cerr << (source.fault() == formats::RecordSource::Fault::ReadFailed
+                          ? text::ioFailure(text::ioErrorFromErrno(source.error(), path)).text
+                          : "不能读完：" + path)
+                  << '\n';
+        return kUsage; // the writer removes its unfinished file
+    }
+    if (auto err = writer.close()) {
+        std::cerr << *err << '\n';
+        return kUsage;
+    }
+    return rejected ? kRejected : kOk;
+}
+} // namespace
+#endif
+
 int runLocate(int argc, char **argv, int first) {
     using formats::RecordFormat;
     using formats::RecordOutput;
@@ -305,7 +413,8 @@ int runLocate(int argc, char **argv, int first) {
     // GeoJSON into CSV: the columns are the union of the features' properties, known only after
     // a first pass. Standard input that is no file (a pipe) is kept in an unnamed temporary file
     // for the second.
-    if (input == RecordFormat::GeoJson && options.writer.output == RecordOutput::Csv) {
+    if (input == RecordFormat::GeoJson &&
+        (options.writer.output == RecordOutput::Csv || options.gisLayer)) {
         if (file == stdin && platform::seekToStart(fileno(stdin)) == 0) {
             head.clear(); // read again from the file itself
         } else if (file == stdin) {
@@ -334,6 +443,10 @@ int runLocate(int argc, char **argv, int first) {
     }
 
     auto source = formats::makeRecordSource(input, {file, head}, options.record);
+#ifdef GRIDVANE_HAVE_GDAL
+    if (options.gisLayer)
+        return locateIntoGisLayer(options, *source, input, path);
+#endif
     LineOutput output;
     if (auto err = output.open(options.outputPath,
                                options.writer.output == RecordOutput::Text)) {

@@ -81,6 +81,35 @@ void RecordWriter::end() {
         m_geojson.end();
 }
 
+std::vector<std::string>
+RecordWriter::inputColumnNames(const std::vector<std::string> &csvHeader) const {
+    if (m_options.input == RecordFormat::Lines)
+        return {"id", "lon", "lat"};
+    if (m_options.input == RecordFormat::GeoJson)
+        return m_options.propertyNames;
+    return csvHeader;
+}
+
+void RecordWriter::inputCells(const Record &r, size_t columns,
+                              std::vector<std::string> &cells) const {
+    cells.assign(columns, std::string());
+    if (m_options.input != RecordFormat::GeoJson) {
+        for (size_t i = 0; i < columns && i < r.columns.size(); ++i)
+            cells[i] = r.columns[i];
+        return;
+    }
+    if (!r.feature.is_object())
+        return;
+    auto p = r.feature.find("properties");
+    if (p == r.feature.end() || !p->is_object())
+        return;
+    for (size_t i = 0; i < columns && i < m_options.propertyNames.size(); ++i) {
+        auto v = p->find(m_options.propertyNames[i]);
+        if (v != p->end())
+            cells[i] = cellOf(*v);
+    }
+}
+
 void RecordWriter::writeText(const Record &r, const std::vector<std::string> *values) {
     m_row.clear();
     if (m_options.input == RecordFormat::Lines && !r.columns.empty() && !r.columns[0].empty()) {

@@ -39,6 +39,12 @@ public:
     void write(Record &r, const std::vector<std::string> *values);
     void end();
 
+    // The input's own columns, as a GIS layer's fields carry them: lines id, lon, lat; CSV its
+    // header; GeoJSON the union of its properties (the point is the layer's geometry).
+    std::vector<std::string> inputColumnNames(const std::vector<std::string> &csvHeader) const;
+    // A record's cells for those columns, as the CSV output writes them.
+    void inputCells(const Record &r, size_t columns, std::vector<std::string> &cells) const;
+
 private:
     void writeText(const Record &r, const std::vector<std::string> *values);
     void writeCsv(const Record &r, const std::vector<std::string> *values);

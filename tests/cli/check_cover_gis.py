@@ -110,6 +110,33 @@ with tempfile.TemporaryDirectory() as d:
                 'ID["EPSG",4490]' not in info or "\noverlap: Real" not in info:
             fail(f"{args[0]} --format shp: exit {r.returncode}, {info[:300]!r}")
 
+    # locate writes its points as GeoPackage and Shapefile layers: every record, its point, its
+    # columns and the sheets the CSV output gives.
+    with open("points.csv", "w", encoding="utf-8") as f:
+        f.write("点号,lon,lat\nP1,116.2103475,24.9116456\nP2,115.499923611,28.806660556\n"
+                "P3,200,1\n")
+    csv_out = run(cli, "locate", "--scale", "50000,10000", "--format", "csv", "points.csv")
+    want_rows = list(csv.DictReader(io.StringIO(csv_out.stdout.decode())))
+    for out in ("points.gpkg", "points_layer.shp"):
+        fmt = "gpkg" if out.endswith("gpkg") else "shp"
+        r = run(cli, "locate", "--scale", "50000,10000", "--format", fmt, "-o", out, "points.csv")
+        if r.returncode != 1:  # P3 lies off the grid
+            fail(f"locate {out}: exit {r.returncode} {r.stderr.decode()}")
+            continue
+        got = run("ogr2ogr", "-f", "CSV", "/vsistdout/", out, "-lco", "GEOMETRY=AS_XY")
+        rows = list(csv.DictReader(io.StringIO(got.stdout.decode())))
+        names = ("sheet_50000", "sheet_10000") if fmt == "gpkg" else ("S50000", "S10000")
+        if len(rows) != 3:
+            fail(f"locate {out}: {len(rows)} points")
+            continue
+        for want, row in zip(want_rows, rows):
+            if row["点号"] != want["点号"] or \
+                    (row[names[0]], row[names[1]]) != (want["sheet_50000"], want["sheet_10000"]):
+                fail(f"locate {out}: {row} against {want}")
+            if want["sheet_50000"] and (float(row["X"]) != float(want["lon"]) or
+                                        float(row["Y"]) != float(want["lat"])):
+                fail(f"locate {out}: point {row['X']} {row['Y']} against {want}")
+
     # Refused, named, exit 2, nothing written.
     for part in ("shp", "dbf", "prj"):
         run("cp", f"gk.{part}", f"noshx.{part}", check=True)
