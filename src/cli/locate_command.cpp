@@ -199,7 +199,11 @@ std::optional<std::string> readLocateOptions(const Args &args, LocateOptions &ou
         if (!member)
             return "--crs 只能是 EPSG:4490、EPSG:4214、EPSG:4610 或 EPSG:4326";
         if (out.writer.output != RecordOutput::GeoJson && !out.gisLayer)
+#ifdef GRIDVANE_HAVE_GDAL
             return "--crs 只用于 geojson、gpkg 和 shp 输出";
+#else
+            return "--crs 只用于 geojson 输出";
+#endif
         out.writer.crsMember = *member;
         out.crsEpsg = legacy::toInt32(crs->substr(5)).value_or(4490);
     }

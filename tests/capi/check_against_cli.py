@@ -101,7 +101,8 @@ for s, got in zip(new_sheets, ask([["sheet", s] for s in new_sheets])):
     if len(rows) != 2:
         fail(f"gridvane-cli contained {s} --scale {d}: {rows}")
         continue
-    cli_new, cli_old, *bounds = rows[1].split(",")
+    cli_new, cli_old, *rest = rows[1].split(",")
+    bounds = rest[:4]  # west south east north; the sheet index's columns follow
     if [number, old] != [cli_new, cli_old or "-"]:
         fail(f"sheet {s}: {number} {old}, gridvane-cli {cli_new} {cli_old}")
     if [float(v) for v in (west, south, east, north)] != [float(v) for v in bounds]:
@@ -142,7 +143,8 @@ def compare_list(what, got, cli_arguments):
     old = "o" in what.split()[-1]
     for item, row in zip(got[1:], rows):
         number, *bounds = item.split()[:5]
-        cli_new, cli_old, *cli_bounds = row.split(",")
+        cli_new, cli_old, *rest = row.split(",")
+        cli_bounds = rest[:4]
         if number != (cli_old if old else cli_new) or \
                 [float(v) for v in bounds] != [float(v) for v in cli_bounds]:
             fail(f"{what}: {item}, gridvane-cli {row}")

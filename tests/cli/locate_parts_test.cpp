@@ -103,10 +103,10 @@ TEST(LocateOptions, WhatIsRefused) {
         {{"--scale", "50000", "--delimiter", ";;"}, "--delimiter 应为一个字符"},
         {{"--scale", "50000", "--input-format", "shp"},
          "--input-format 只能是 lines、csv 或 geojson"},
-        {{"--scale", "50000", "--format", "kml"}, "--format 只能是 text、csv 或 geojson"},
+        {{"--scale", "50000", "--format", "kml"}, nullptr}, // the formats of the build
         {{"--scale", "50000", "--crs", "EPSG:3857", "--format", "geojson"},
          "--crs 只能是 EPSG:4490、EPSG:4214、EPSG:4610 或 EPSG:4326"},
-        {{"--scale", "50000", "--crs", "EPSG:4490"}, "--crs 只用于 geojson 输出"},
+        {{"--scale", "50000", "--crs", "EPSG:4490"}, nullptr}, // geojson (gpkg, shp) only
         {{"--scale", "50000", "--bom"}, "--bom 只用于 csv 输出"},
         {{"--scale", "50000", "--encoding", "latin1"}, "--encoding 只能是 utf-8 或 gbk：latin1"},
     };
@@ -118,6 +118,14 @@ TEST(LocateOptions, WhatIsRefused) {
             EXPECT_EQ(*err, c.error);
         }
     }
+    LocateOptions kml;
+    auto format = optionsOf({"--scale", "50000", "--format", "kml"}, kml);
+    ASSERT_TRUE(format);
+    EXPECT_EQ(format->rfind("--format 只能是 text、csv", 0), 0u) << *format;
+    LocateOptions crs;
+    auto onlyGeoJson = optionsOf({"--scale", "50000", "--crs", "EPSG:4490"}, crs);
+    ASSERT_TRUE(onlyGeoJson);
+    EXPECT_EQ(onlyGeoJson->rfind("--crs 只用于 geojson", 0), 0u) << *onlyGeoJson;
     LocateOptions o;
     auto err = optionsOf({"--scale", "50000", "--s-crs", "EPSG:4326"}, o);
     ASSERT_TRUE(err);
