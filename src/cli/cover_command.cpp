@@ -60,7 +60,12 @@ const char *const kCoverHelp =
     "的面（POLYGON、MULTIPOLYGON，可有洞），经纬度为十进制度（这个版本不读其他 GIS 格式）；\n"
     "- 为标准输入。\n"
 #endif
-    "边按经纬度取直线；--wkt 直接给出 WKT。多个要素时列出它们之并的图幅，--each 则逐个要素列出。\n"
+    "边按经纬度取直线；--wkt 直接给出 WKT。"
+#ifdef GRIDVANE_HAVE_GEOS
+    "多个要素时列出它们之并的图幅，--each 则逐个要素列出。\n"
+#else
+    "多个要素须用 --each 逐个要素列出（这个版本不能求并）。\n"
+#endif
     "  --scale        比例尺分母，可用逗号列出多个，或 all（八种）：" GRIDVANE_SCALE_LIST "\n"
     "  --mode         intersects（默认，图幅与测区内部相交；只接触边或角不算）、within（图幅\n"
     "                 完全在测区内）或 centre（图幅中心在测区内）\n"

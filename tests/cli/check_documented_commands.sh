@@ -22,15 +22,21 @@ commands=$(
 )
 status=0
 count=0
-# A build without GDAL (the Windows one) writes no GeoPackage or Shapefile: those lines are not
-# its to run.
+# A build without GDAL and GEOS (the Windows one) writes no GeoPackage or Shapefile and covers
+# several features only one by one (--each): those lines are not its to run.
 help=$(gridvane-cli cover --help 2>&1 || true)
 gis=yes
 [[ $help == *gpkg* ]] || gis=no
+union=yes
+[[ $help == *--make-valid* ]] || union=no
 while IFS= read -r command; do
     [[ -z $command ]] && continue
     if [[ $gis == no && $command =~ --format\ (gpkg|shp) ]]; then
         echo "skipped (this build writes no GeoPackage or Shapefile): $command"
+        continue
+    fi
+    if [[ $union == no && $command == "gridvane-cli cover "* && $command != *--each* ]]; then
+        echo "skipped (this build covers several features only with --each): $command"
         continue
     fi
     count=$((count + 1))
