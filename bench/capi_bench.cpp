@@ -4,6 +4,7 @@
 #include "geometry/area.h"
 #include "geometry/cover.h"
 #include "gridvane.h"
+#include "province.h"
 
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
@@ -37,33 +38,17 @@ void BM_LocateMany(benchmark::State &state) {
 }
 BENCHMARK(BM_LocateMany)->Unit(benchmark::kMillisecond);
 
-// A province: a ring of 10,000 vertices about 8 degrees across (about Sichuan's size), its
-// outline wavy at several lengths and rough at the smallest (edges of about 300 m, as a
-// province's boundary has them), or `scale` times that; `rough` false leaves out the roughness.
+// The province as WKT.
 std::string province(double scale = 1, bool rough = true) {
-    std::mt19937_64 rng(11);
-    std::uniform_real_distribution<double> jitter(rough ? -1.0 : 0.0, rough ? 1.0 : 0.0);
     std::string wkt = "POLYGON ((";
-    const int n = 10000;
-    double firstX = 0, firstY = 0;
-    for (int i = 0; i < n; ++i) {
-        const double a = 2 * M_PI * i / n;
-        const double r = 4.0 * scale *
-                         (1 + 0.15 * std::sin(7 * a) + 0.05 * std::sin(23 * a) +
-                          0.02 * std::sin(61 * a)) *
-                         (1 + 0.003 * jitter(rng));
-        const double x = 100.0 + r * std::cos(a), y = 40.0 + 0.8 * r * std::sin(a);
-        if (i == 0) {
-            firstX = x;
-            firstY = y;
-        }
+    bool first = true;
+    for (auto [x, y] : gridvane::bench::provinceRing(scale, rough)) {
         char point[64];
-        std::snprintf(point, sizeof point, "%.9f %.9f, ", x, y);
+        std::snprintf(point, sizeof point, "%s%.9f %.9f", first ? "" : ", ", x, y);
+        first = false;
         wkt += point;
     }
-    char last[64];
-    std::snprintf(last, sizeof last, "%.9f %.9f))", firstX, firstY);
-    return wkt + last;
+    return wkt + "))";
 }
 
 void BM_CoverProvince(benchmark::State &state) {

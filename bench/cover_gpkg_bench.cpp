@@ -4,6 +4,8 @@
 // a prepared geometry, the share inside by a GEOS intersection where the boundary crosses it, the same columns written through
 // OGR into a GeoPackage in one transaction). Each run reports the peak memory of the process that
 // did the work.
+#include "province.h"
+
 #include <benchmark/benchmark.h>
 #include <gdal.h>
 #include <geos_c.h>
@@ -34,24 +36,9 @@ const std::string &folder() {
     return f;
 }
 
-// The province of the C interface's benchmark: 10,000 vertices about 8 degrees across, wavy at
-// several lengths and rough at the smallest, as GeoJSON (GDAL reads it as users' files are read).
-std::vector<std::pair<double, double>> provinceRing() {
-    std::mt19937_64 rng(11);
-    std::uniform_real_distribution<double> jitter(-1.0, 1.0);
-    std::vector<std::pair<double, double>> ring;
-    const int n = 10000;
-    for (int i = 0; i < n; ++i) {
-        const double a = 2 * M_PI * i / n;
-        const double r = 4.0 *
-                         (1 + 0.15 * std::sin(7 * a) + 0.05 * std::sin(23 * a) +
-                          0.02 * std::sin(61 * a)) *
-                         (1 + 0.003 * jitter(rng));
-        ring.push_back({100.0 + r * std::cos(a), 40.0 + 0.8 * r * std::sin(a)});
-    }
-    ring.push_back(ring.front());
-    return ring;
-}
+// The province of the C interface's benchmark, as GeoJSON (GDAL reads it as users' files are
+// read).
+using gridvane::bench::provinceRing;
 
 const std::string &provinceFile() {
     static const std::string path = [] {
