@@ -1,9 +1,10 @@
 // A survey area's sheet index written as a GeoPackage: gridvane-cli cover, the whole process, on
 // a province of 10,000 vertices at 1:5,000 and 1:500, against the same job done the way GIS users
-// build it with GDAL and GEOS at its best (a fishnet of the bounding box, each cell tested against
-// a prepared geometry, the share inside by a GEOS intersection where the boundary crosses it, the same columns written through
-// OGR into a GeoPackage in one transaction). Each run reports the peak memory of the process that
-// did the work.
+// build it with GDAL and GEOS at its best (the boundary read through OGR, a fishnet of the bounding
+// box, each cell tested against a prepared geometry, the share inside by a GEOS intersection where
+// the boundary crosses it, the same columns written through OGR into a GeoPackage in one
+// transaction). Both are programs of their own, started afresh each run, and each run reports the
+// peak memory of the process that did the work.
 #include "province.h"
 
 #include <benchmark/benchmark.h>
@@ -101,15 +102,24 @@ std::string numberOf(long column, long row) {
     return text;
 }
 
-// The reference job at 1:5,000, written to `out`.
-void referenceJob(const std::string &out) {
+// The reference job at 1:5,000: the boundary read from `in` through OGR, the sheets written to
+// `out`.
+void referenceJob(const std::string &in, const std::string &out) {
     const double dx = 0.03125, dy = 1.0 / 48;
+    GDALAllRegister();
+    GDALDatasetH source = GDALOpenEx(in.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
+    if (!source)
+        std::abort();
+    OGRFeatureH boundary = OGR_L_GetNextFeature(GDALDatasetGetLayer(source, 0));
+    OGRGeometryH g = boundary ? OGR_F_GetGeometryRef(boundary) : nullptr;
+    if (!g)
+        std::abort();
+    std::vector<unsigned char> wkb(static_cast<size_t>(OGR_G_WkbSize(g)));
+    OGR_G_ExportToWkb(g, wkbNDR, wkb.data());
+    OGR_F_Destroy(boundary);
+    GDALClose(source);
     GEOSContextHandle_t h = GEOS_init_r();
-    const auto ring = provinceRing();
-    GEOSCoordSequence *seq = GEOSCoordSeq_create_r(h, static_cast<unsigned>(ring.size()), 2);
-    for (unsigned i = 0; i < ring.size(); ++i)
-        GEOSCoordSeq_setXY_r(h, seq, i, ring[i].first, ring[i].second);
-    GEOSGeometry *area = GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0);
+    GEOSGeometry *area = GEOSGeomFromWKB_buf_r(h, wkb.data(), wkb.size());
     const GEOSPreparedGeometry *prepared = GEOSPrepare_r(h, area);
     double minX, minY, maxX, maxY;
     GEOSGeom_getXMin_r(h, area, &minX);
@@ -117,7 +127,6 @@ void referenceJob(const std::string &out) {
     GEOSGeom_getXMax_r(h, area, &maxX);
     GEOSGeom_getYMax_r(h, area, &maxY);
 
-    GDALAllRegister();
     GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GPKG"), out.c_str(), 0, 0, 0, GDT_Unknown,
                                  nullptr);
     OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
@@ -204,21 +213,15 @@ void referenceJob(const std::string &out) {
     GEOS_finish_r(h);
 }
 
+// The reference job is a program of its own, as the tool is: this one, started again.
 void BM_GdalGeosToGeoPackage(benchmark::State &state) {
     const std::string out = folder() + "/reference.gpkg";
     long peak = 0;
     for (auto _ : state) {
         std::remove(out.c_str());
-        provinceRing(); // made outside the child, as the tool's input file is
-        const pid_t pid = fork();
-        if (pid == 0) {
-            referenceJob(out);
-            _exit(0);
-        }
-        int status = 0;
-        struct rusage usage {};
-        wait4(pid, &status, 0, &usage);
-        peak = usage.ru_maxrss;
+        peak = runProcess({"/proc/self/exe", "--reference-job", provinceFile(), out});
+        if (peak < 0)
+            state.SkipWithError("the reference job failed");
     }
     state.counters["peak_MiB"] = static_cast<double>(peak) / 1024;
 }
@@ -226,4 +229,13 @@ BENCHMARK(BM_GdalGeosToGeoPackage)->Unit(benchmark::kSecond)->UseRealTime()->Ite
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    if (argc == 4 && std::string(argv[1]) == "--reference-job") {
+        referenceJob(argv[2], argv[3]);
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -12,7 +12,7 @@ packages=(
     qt6-base-dev qt6-svg-dev libgl-dev libxcb1-dev qt6-translations-l10n
     fonts-wqy-zenhei
     xvfb openbox xdotool x11-apps x11-utils netpbm
-    python3 python3-shapely libgeos-dev libgdal-dev
+    python3 python3-shapely libgeos-dev libgdal-dev libsqlite3-dev
     fp-utils libchm-bin
     clang libclang-rt-14-dev
     dpkg-dev file desktop-file-utils appstream lintian man-db bash-completion

@@ -27,6 +27,8 @@ struct GisLayerFile::State {
     OGRLayerH layer = nullptr;
     GisKind kind = GisKind::GeoPackage;
     fs::path target, temporary; // the file, or a Shapefile's folder of parts
+    GeoPackageRows rows;        // a GeoPackage's layer, once GDAL has made it
+    bool points = false;
     bool open = false;
     std::string error;
 
@@ -92,14 +94,17 @@ GisLayerFile::open(const std::string &path, GisKind kind, int geographicEpsg, bo
     OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
     OSRImportFromEPSG(srs, geographicEpsg);
     OSRSetAxisMappingStrategy(srs, OAMS_TRADITIONAL_GIS_ORDER);
-    // The Shapefile's attributes in UTF-8, said so by its .cpg.
+    // The Shapefile's attributes in UTF-8, said so by its .cpg. A GeoPackage's rows and spatial
+    // index are written by GeoPackageRows once GDAL has made the empty layer.
     const char *shapefileOptions[] = {"ENCODING=UTF-8", nullptr};
+    const char *geoPackageOptions[] = {"SPATIAL_INDEX=NO", nullptr};
     const std::string layerName = m->target.stem().string();
+    m->points = points;
     m->layer = GDALDatasetCreateLayer(m->ds, layerName.empty() ? "sheets" : layerName.c_str(), srs,
                                       points ? wkbPoint : wkbPolygon,
-                                      kind == GisKind::Shapefile
-                                          ? const_cast<char **>(shapefileOptions)
-                                          : nullptr);
+                                      const_cast<char **>(kind == GisKind::Shapefile
+                                                              ? shapefileOptions
+                                                              : geoPackageOptions));
     OSRDestroySpatialReference(srs);
     if (!m->layer)
         return refuse();
@@ -117,18 +122,65 @@ GisLayerFile::open(const std::string &path, GisKind kind, int geographicEpsg, bo
         if (!made)
             return refuse();
     }
-    // One transaction for the whole layer: most of a GeoPackage's time otherwise.
-    if (kind == GisKind::GeoPackage)
-        GDALDatasetStartTransaction(m->ds, FALSE);
+    if (kind == GisKind::GeoPackage) {
+        const std::string table = OGR_L_GetName(m->layer), fid = OGR_L_GetFIDColumn(m->layer);
+        std::vector<std::string> columns;
+        OGRFeatureDefnH defn = OGR_L_GetLayerDefn(m->layer);
+        for (int i = 0; i < OGR_FD_GetFieldCount(defn); ++i)
+            columns.push_back(OGR_Fld_GetNameRef(OGR_FD_GetFieldDefn(defn, i)));
+        GDALClose(m->ds);
+        m->ds = nullptr;
+        if (CPLGetLastErrorType() >= CE_Failure)
+            return refuse();
+        if (auto why = m->rows.open(file.string(), table, fid, columns, points)) {
+            m->discard();
+            return "不能写 " + path + "（" + *why + "）";
+        }
+    }
     return std::nullopt;
 }
 
-void *GisLayerFile::feature() {
-    return OGR_F_Create(OGR_L_GetLayerDefn(m->layer));
-}
-
-bool GisLayerFile::add(void *f) {
-    if (m->error.empty() && OGR_L_CreateFeature(m->layer, f) != OGRERR_NONE)
+bool GisLayerFile::add(const std::vector<FieldValue> &values, const Vertices &geometry) {
+    if (!m->error.empty())
+        return false;
+    if (m->kind == GisKind::GeoPackage) {
+        if (!m->rows.add(values, geometry))
+            m->error = "写不进 " + m->target.string();
+        return m->error.empty();
+    }
+    OGRFeatureH f = OGR_F_Create(OGR_L_GetLayerDefn(m->layer));
+    std::string text;
+    for (int i = 0; i < static_cast<int>(values.size()); ++i) {
+        const FieldValue &v = values[i];
+        switch (v.type) {
+        case FieldValue::Type::Null:
+            OGR_F_SetFieldNull(f, i);
+            break;
+        case FieldValue::Type::Text:
+            text.assign(v.text);
+            OGR_F_SetFieldString(f, i, text.c_str());
+            break;
+        case FieldValue::Type::Integer:
+            OGR_F_SetFieldInteger64(f, i, v.integer);
+            break;
+        case FieldValue::Type::Real:
+            OGR_F_SetFieldDouble(f, i, v.real);
+            break;
+        }
+    }
+    if (m->points && !geometry.empty()) {
+        OGRGeometryH p = OGR_G_CreateGeometry(wkbPoint);
+        OGR_G_SetPoint_2D(p, 0, geometry.front().first, geometry.front().second);
+        OGR_F_SetGeometryDirectly(f, p);
+    } else if (!geometry.empty()) {
+        OGRGeometryH ring = OGR_G_CreateGeometry(wkbLinearRing);
+        for (auto [x, y] : geometry)
+            OGR_G_AddPoint_2D(ring, x, y);
+        OGRGeometryH polygon = OGR_G_CreateGeometry(wkbPolygon);
+        OGR_G_AddGeometryDirectly(polygon, ring);
+        OGR_F_SetGeometryDirectly(f, polygon);
+    }
+    if (OGR_L_CreateFeature(m->layer, f) != OGRERR_NONE)
         m->error = "写不进 " + m->target.string() + gdalMessage();
     OGR_F_Destroy(f);
     return m->error.empty();
@@ -137,13 +189,15 @@ bool GisLayerFile::add(void *f) {
 std::optional<std::string> GisLayerFile::close() {
     if (!m->open)
         return std::nullopt;
-    if (m->error.empty() && m->kind == GisKind::GeoPackage &&
-        GDALDatasetCommitTransaction(m->ds) != OGRERR_NONE)
-        m->error = "写不进 " + m->target.string() + gdalMessage();
-    GDALClose(m->ds);
-    m->ds = nullptr;
-    if (m->error.empty() && CPLGetLastErrorType() >= CE_Failure)
-        m->error = "写不进 " + m->target.string() + gdalMessage();
+    if (m->kind == GisKind::GeoPackage) {
+        if (auto why = m->rows.close(); why && m->error.empty())
+            m->error = "写不进 " + m->target.string() + "（" + *why + "）";
+    } else {
+        GDALClose(m->ds);
+        m->ds = nullptr;
+        if (m->error.empty() && CPLGetLastErrorType() >= CE_Failure)
+            m->error = "写不进 " + m->target.string() + gdalMessage();
+    }
     if (!m->error.empty()) {
         const std::string error = m->error;
         m->discard();
@@ -189,36 +243,28 @@ std::optional<std::string> GisSheetWriter::open(const std::string &path, Kind ki
 bool GisSheetWriter::write(const formats::SheetRow &r) {
     if (m_file.failed())
         return false;
-    OGRFeatureH f = m_file.feature();
-    int i = 0;
-    OGR_F_SetFieldString(f, i++, r.number.c_str());
-    OGR_F_SetFieldString(f, i++, r.old.c_str());
-    OGR_F_SetFieldInteger(f, i++, r.scale);
+    m_values.clear();
+    auto add = [&](auto v) { m_values.push_back(FieldValue::of(v)); };
+    m_map1m = r.number.substr(0, 3);
+    add(std::string_view(r.number));
+    add(std::string_view(r.old));
+    add(static_cast<long long>(r.scale));
     for (double v : {r.west, r.south, r.east, r.north})
-        OGR_F_SetFieldDouble(f, i++, v);
-    OGR_F_SetFieldInteger(f, i++, formats::sheetRowInMap(r.number));
-    OGR_F_SetFieldInteger(f, i++, formats::sheetColumnInMap(r.number));
-    OGR_F_SetFieldString(f, i++, r.number.substr(0, 3).c_str());
-    OGR_F_SetFieldInteger(f, i++, formats::zone6Of(r.west, r.east));
-    OGR_F_SetFieldInteger(f, i++, formats::zone3Of(r.west, r.east));
-    OGR_F_SetFieldString(f, i++, formats::relationOf(r.overlap));
-    OGR_F_SetFieldDouble(f, i++, r.overlap);
+        add(v);
+    add(static_cast<long long>(formats::sheetRowInMap(r.number)));
+    add(static_cast<long long>(formats::sheetColumnInMap(r.number)));
+    add(std::string_view(m_map1m));
+    add(static_cast<long long>(formats::zone6Of(r.west, r.east)));
+    add(static_cast<long long>(formats::zone3Of(r.west, r.east)));
+    add(std::string_view(formats::relationOf(r.overlap)));
+    add(r.overlap);
     if (m_feature)
-        OGR_F_SetFieldString(f, i++, r.feature.c_str());
+        add(std::string_view(r.feature));
     if (m_neighbours)
-        for (const std::string &n : r.neighbours) {
-            if (n.empty())
-                OGR_F_SetFieldNull(f, i++);
-            else
-                OGR_F_SetFieldString(f, i++, n.c_str());
-        }
-    OGRGeometryH ring = OGR_G_CreateGeometry(wkbLinearRing);
-    for (auto [x, y] : formats::boxRing(r.west, r.south, r.east, r.north, m_pointsPerEdge))
-        OGR_G_AddPoint_2D(ring, x, y);
-    OGRGeometryH polygon = OGR_G_CreateGeometry(wkbPolygon);
-    OGR_G_AddGeometryDirectly(polygon, ring);
-    OGR_F_SetGeometryDirectly(f, polygon);
-    return m_file.add(f);
+        for (const std::string &n : r.neighbours)
+            m_values.push_back(n.empty() ? FieldValue{} : FieldValue::of(std::string_view(n)));
+    return m_file.add(m_values,
+                      formats::boxRing(r.west, r.south, r.east, r.north, m_pointsPerEdge));
 }
 
 std::optional<std::string> GisPointWriter::open(const std::string &path, GisKind kind,
@@ -235,20 +281,14 @@ bool GisPointWriter::write(const std::vector<std::string_view> &values, bool has
                            double lon, double lat) {
     if (m_file.failed())
         return false;
-    OGRFeatureH f = m_file.feature();
-    std::string text;
-    for (size_t i = 0; i < m_fields && i < values.size(); ++i) {
-        if (values[i].empty())
-            continue; // null
-        text.assign(values[i]);
-        OGR_F_SetFieldString(f, static_cast<int>(i), text.c_str());
-    }
-    if (hasPoint) {
-        OGRGeometryH p = OGR_G_CreateGeometry(wkbPoint);
-        OGR_G_SetPoint_2D(p, 0, lon, lat);
-        OGR_F_SetGeometryDirectly(f, p);
-    }
-    return m_file.add(f);
+    m_values.assign(m_fields, FieldValue{}); // an empty text is null
+    for (size_t i = 0; i < m_fields && i < values.size(); ++i)
+        if (!values[i].empty())
+            m_values[i] = FieldValue::of(values[i]);
+    m_point.clear();
+    if (hasPoint)
+        m_point.emplace_back(lon, lat);
+    return m_file.add(m_values, m_point);
 }
 
 } // namespace gridvane::cli

@@ -2,6 +2,7 @@
 // transaction, and put in place only when whole: the sheet index, and located points.
 #pragma once
 
+#include "cli/gpkg_writer.h"
 #include "formats/sheet_index.h"
 
 #include <memory>
@@ -25,9 +26,9 @@ public:
     std::optional<std::string> open(const std::string &path, GisKind kind, int geographicEpsg,
                                     bool points,
                                     const std::vector<std::pair<std::string, Field>> &fields);
-    // A new feature to fill: its fields by position, then its geometry; add() writes it.
-    void *feature();
-    bool add(void *feature);
+    // One feature: its fields' values in order, and its point (one vertex) or its polygon's
+    // closed ring; no vertices, no geometry. False once a write has failed.
+    bool add(const std::vector<FieldValue> &values, const Vertices &geometry);
     // Commits and puts the file (a Shapefile's parts) in place; the error text or nothing.
     std::optional<std::string> close();
     bool failed() const;
@@ -51,6 +52,8 @@ private:
     GisLayerFile m_file;
     bool m_feature = false, m_neighbours = false;
     int m_pointsPerEdge = 2;
+    std::vector<FieldValue> m_values;
+    std::string m_map1m;
 };
 
 // Points with text attributes (an empty text is written as null).
@@ -66,6 +69,8 @@ public:
 private:
     GisLayerFile m_file;
     size_t m_fields = 0;
+    std::vector<FieldValue> m_values;
+    Vertices m_point;
 };
 
 } // namespace gridvane::cli

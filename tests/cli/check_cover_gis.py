@@ -12,6 +12,8 @@ import io
 import json
 import math
 import os
+import random
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -136,6 +138,92 @@ with tempfile.TemporaryDirectory() as d:
             if want["sheet_50000"] and (float(row["X"]) != float(want["lon"]) or
                                         float(row["Y"]) != float(want["lat"])):
                 fail(f"locate {out}: point {row['X']} {row['Y']} against {want}")
+
+    # A GeoPackage's spatial index: SQLite's own check passes, every feature with a geometry is
+    # in it with a box holding the feature's, a search of the index finds exactly the features
+    # whose bounds meet a window, its triggers and registration are those GDAL writes (a copy
+    # made by ogr2ogr is the reference), and it stays right when GDAL edits the layer. The
+    # region at 1:5,000 makes a tree of three levels.
+    r = run(cli, "region", "110", "30", "112", "32", "--degrees", "--scale", "5000", "--format",
+            "gpkg", "-o", "big.gpkg")
+    if r.returncode != 0:
+        fail(f"region big.gpkg: exit {r.returncode} {r.stderr.decode()}")
+    run("ogr2ogr", "-f", "GPKG", "copy.gpkg", "big.gpkg", check=True)
+
+    def schema(path, layer):
+        db = sqlite3.connect(path)
+        triggers = sorted(sql.replace(layer, "LAYER") for (sql,) in db.execute(
+            "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'rtree%'"))
+        extensions = sorted(tuple(str(v).replace(layer, "LAYER") for v in row) for row in
+                            db.execute("SELECT * FROM gpkg_extensions "
+                                       "WHERE extension_name = 'gpkg_rtree_index'"))
+        return triggers, extensions
+
+    # The rows as GDAL would write them: its copy re-encodes every geometry, and keeps the
+    # extent and the count of its own.
+    def rows(path):
+        db = sqlite3.connect(path)
+        return (db.execute('SELECT fid, geom, new, overlap FROM "big" ORDER BY fid').fetchall(),
+                db.execute("SELECT min_x, min_y, max_x, max_y, srs_id FROM gpkg_contents "
+                           "WHERE table_name = 'big'").fetchall(),
+                db.execute("SELECT feature_count FROM gpkg_ogr_contents "
+                           "WHERE table_name = 'big'").fetchall())
+
+    ours, gdal = rows("big.gpkg"), rows("copy.gpkg")
+    if len(ours[0]) != 6144 or ours != gdal:
+        fail(f"big.gpkg: {len(ours[0])} rows, extent {ours[1]}, count {ours[2]}; GDAL's copy "
+             f"{len(gdal[0])}, {gdal[1]}, {gdal[2]}; first rows {ours[0][:1]} {gdal[0][:1]}")
+    if schema("big.gpkg", "big") != schema("copy.gpkg", "big") or not schema("big.gpkg", "big")[0]:
+        fail(f"spatial index schema {schema('big.gpkg', 'big')} against GDAL's "
+             f"{schema('copy.gpkg', 'big')}")
+    random.seed(20261213)
+    for path, layer, edit in (("big.gpkg", "big", True), ("index.gpkg", "index", False),
+                              ("points.gpkg", "points", False)):
+        if edit:
+            run("ogrinfo", "-q", path, "-sql", f'DELETE FROM "{layer}" WHERE fid % 7 = 3',
+                check=True)
+            run("ogrinfo", "-q", path, "-sql",
+                f'UPDATE "{layer}" SET geom = (SELECT geom FROM "{layer}" WHERE fid = 1) '
+                f"WHERE fid = 2", check=True)
+        db = sqlite3.connect(path)
+        rtree = f"rtree_{layer}_geom"
+        check = db.execute(f"SELECT rtreecheck('{rtree}')").fetchone()[0]
+        if check != "ok":
+            fail(f"{path}: rtreecheck says {check}")
+        boxes = dict((fid, (minx, maxx, miny, maxy)) for fid, minx, maxx, miny, maxy in
+                     db.execute(f'SELECT id, minx, maxx, miny, maxy FROM "{rtree}"'))
+        if layer == "points":
+            truth = {fid: (x, x, y, y) for fid, x, y in db.execute(
+                "SELECT fid, CAST(lon AS REAL), CAST(lat AS REAL) FROM points")}
+            truth = {fid: b for fid, b in truth.items() if b[0] <= 180}  # P3 has no point
+        else:
+            truth = {fid: (w, e, s, n) for fid, w, e, s, n in db.execute(
+                f'SELECT fid, west, east, south, north FROM "{layer}"')}
+        if edit:
+            truth[2] = truth[1]
+        if set(boxes) != set(truth):
+            fail(f"{path}: the index holds {len(boxes)} features, the layer {len(truth)}")
+            continue
+        slack = 1e-5  # single precision, rounded outwards
+        for fid, (minx, maxx, miny, maxy) in truth.items():
+            b = boxes[fid]
+            if not (b[0] <= minx <= b[0] + slack and maxx <= b[1] <= maxx + slack and
+                    b[2] <= miny <= b[2] + slack and maxy <= b[3] <= maxy + slack):
+                fail(f"{path}: feature {fid} box {b} against {(minx, maxx, miny, maxy)}")
+                break
+        xs = [v for b in truth.values() for v in b[:2]]
+        ys = [v for b in truth.values() for v in b[2:]]
+        for _ in range(40):
+            x0, x1 = sorted(random.uniform(min(xs), max(xs)) for _ in range(2))
+            y0, y1 = sorted(random.uniform(min(ys), max(ys)) for _ in range(2))
+            want = {fid for fid, (a, b, c, d) in truth.items()
+                    if a <= x1 and b >= x0 and c <= y1 and d >= y0}
+            got = {fid for (fid,) in db.execute(
+                f'SELECT id FROM "{rtree}" WHERE minx <= ? AND maxx >= ? AND miny <= ? '
+                f"AND maxy >= ?", (x1, x0, y1, y0))}
+            if got != want:
+                fail(f"{path}: window {(x0, y0, x1, y1)} finds {len(got)}, {len(want)} meet it")
+                break
 
     # Refused, named, exit 2, nothing written.
     for part in ("shp", "dbf", "prj"):
