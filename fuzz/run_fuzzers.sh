@@ -5,7 +5,7 @@
 #   fuzz/run_fuzzers.sh SECONDS [BUILD_DIR]      (make fuzz-build first)
 set -uo pipefail
 seconds=${1:?seconds}
-build=${2:-build-fuzz}
+build=$(cd "${2:-build-fuzz}" && pwd) || exit 2
 here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d /tmp/gridvane-fuzz-round-XXXXXX)
 # target  dictionary  longest input in bytes
