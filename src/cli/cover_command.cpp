@@ -14,13 +14,9 @@
 
 #include <gridvane.h>
 
-#ifdef GRIDVANE_HAVE_GEOS
-#include "cli/area_geos.h"
-#include "geodesy/ellipsoid.h"
-#endif
+#include "gis/survey_area.h"
 #ifdef GRIDVANE_HAVE_GDAL
-#include "cli/gis_area.h"
-#include "cli/gis_output.h"
+#include "gis/gis_output.h"
 #endif
 
 #include <cerrno>
@@ -97,44 +93,15 @@ const char *const kCoverHelp =
     "  --crs          geojson 写明坐标系：EPSG:4490 EPSG:4214 EPSG:4610 EPSG:4326\n"
     "  -o             写到文件（text 为 GBK、CR LF，csv 和 geojson 为 UTF-8）\n";
 
-const char *modeName(uint32_t flags) {
-    if (flags & GV_COVER_WITHIN)
-        return "完全在内";
-    if (flags & GV_COVER_CENTRE)
-        return "中心在内";
-    return "相交";
-}
-
-struct ListFree {
-    void operator()(gv_list *l) const { gv_list_free(l); }
-};
-using List = std::unique_ptr<gv_list, ListFree>;
-
-// Reads the whole of a file or of standard input.
-bool readAll(const std::string &path, std::string &out, int &err) {
-    std::FILE *f = path == "-" ? stdin : platform::openFile(path, "rb");
-    if (!f) {
-        err = errno;
-        return false;
-    }
+// Reads the whole of standard input.
+bool readStandardInput(std::string &out, int &err) {
     char block[1 << 16];
     long n;
-    while ((n = platform::readSome(fileno(f), block, sizeof block)) > 0)
+    while ((n = platform::readSome(fileno(stdin), block, sizeof block)) > 0)
         out.append(block, static_cast<size_t>(n));
     err = n < 0 ? errno : 0;
-    if (f != stdin)
-        std::fclose(f);
     return n == 0;
 }
-
-
-// One list to write: a group of the area (the union, or one feature) at one scale.
-struct Job {
-    std::string feature; // the feature's id with --each
-    int k;
-    List list;
-};
-
 } // namespace
 
 int runCover(int argc, char **argv, int first) {
@@ -230,135 +197,54 @@ int runCover(int argc, char **argv, int first) {
         return usageError("需要一个区域文件（或 -），或 --wkt", "cover");
 
     // The area: every feature read and checked before anything is written.
-    const std::string path = wktOption ? "" : args.positional[0];
-    const std::string areaName = wktOption ? "WKT" : path == "-" ? "标准输入" : path;
-    std::vector<formats::AreaFeature> features;
-    int geographicEpsg = 4490; // the datum the area's degrees are on
-#ifdef GRIDVANE_HAVE_GDAL
-    if (!wktOption && path != "-") {
-        // Any vector file, through GDAL, in its own CRS.
-        GisAreaOptions o;
-        o.layer = args.value("--layer").value_or("");
-        o.where = args.value("--where").value_or("");
-        o.idField = args.value("--id-field").value_or("");
-        o.anyGeometry = buffer.has_value();
+    gis::SurveyAreaRequest request;
+    request.path = wktOption ? "" : args.positional[0];
+    request.name = wktOption ? "WKT" : request.path == "-" ? "标准输入" : request.path;
+    request.idField = args.value("--id-field").value_or("");
+    request.buffer = buffer;
+    request.makeValid = makeValid;
+    if (wktOption) {
+        request.text = *wktOption;
+    } else if (request.path == "-") {
+        std::string text;
+        if (int err = 0; !readStandardInput(text, err)) {
+            std::cerr << text::ioFailure(text::ioErrorFromErrno(err ? err : EIO, request.name)).text
+                      << '\n';
+            return kUsage;
+        }
+        request.text = std::move(text);
+    }
+    if (args.value("--layer") || args.value("--where") || args.value("--s-crs")) {
+        if (request.text)
+            return usageError("--layer、--where 和 --s-crs 只用于区域文件", "cover");
+        request.layer = args.value("--layer").value_or("");
+        request.where = args.value("--where").value_or("");
         if (auto s = args.value("--s-crs")) {
             std::optional<int> code;
             if (utf8::sameIgnoringAsciiCase(std::string_view(*s).substr(0, 5), "EPSG:"))
                 code = legacy::toInt32(s->substr(5));
             if (!code || *code <= 0)
                 return usageError("--s-crs 应写作 EPSG:代码：" + *s, "cover");
-            o.sourceEpsg = *code;
-        }
-        GisArea area;
-        if (auto err = readGisArea(path, o, area); !err.empty()) {
-            std::cerr << err << '\n';
-            return kUsage;
-        }
-        features = std::move(area.features);
-        geographicEpsg = area.geographicEpsg;
-    } else if (args.value("--layer") || args.value("--where") || args.value("--s-crs")) {
-        return usageError("--layer、--where 和 --s-crs 只用于区域文件", "cover");
-    }
-#endif
-    if (features.empty()) {
-        std::string text;
-        if (wktOption) {
-            text = *wktOption;
-        } else if (int err = 0; !readAll(path, text, err)) {
-            std::cerr << text::ioFailure(text::ioErrorFromErrno(err ? err : EIO, areaName)).text
-                      << '\n';
-            return kUsage;
-        }
-        if (auto err = formats::readAreaFeatures(text, args.value("--id-field").value_or(""),
-                                                 buffer.has_value(), features);
-            !err.empty()) {
-            std::cerr << areaName << "：" << err << '\n';
-            return kUsage;
+            request.sourceEpsg = *code;
         }
     }
-#ifdef GRIDVANE_HAVE_GEOS
-    // Repaired, then widened, before anything is covered.
-    if (makeValid) {
-        if (auto err = repairFeatures(features); !err.empty()) {
-            std::cerr << areaName << "：" << err << '\n';
-            return kUsage;
-        }
-    }
-    if (buffer) {
-        std::string datum = "EPSG:" + std::to_string(geographicEpsg);
-        auto at = EllipsoidTable::findByGisName(datum);
-        const EllipsoidEntry &e = EllipsoidTable::at(at ? *at : *EllipsoidTable::findByGisName("CGCS2000"));
-        if (auto err = bufferFeatures(features, *buffer, e.a, e.flattening()); !err.empty()) {
-            std::cerr << areaName << "：" << err << '\n';
-            return kUsage;
-        }
-    }
-    // A ring that crosses itself or another one is what GEOS can repair.
-    auto repairable = [makeValid](gv_error error) {
-        return error == GV_E_GEOMETRY && !makeValid &&
-                       std::string(gv_last_message()).find("边相交") != std::string::npos
-                   ? "（可用 --make-valid 修复）"
-                   : "";
-    };
-#else
-    auto repairable = [](gv_error) { return ""; };
-#endif
-    std::vector<Job> jobs;
-    long long total = 0;
-    auto cover = [&](const std::string &geometry, uint32_t kind, const std::string &feature,
-                     const std::string &whose) {
-        for (int k : *scales) {
-            gv_error error = GV_OK;
-            List list(gv_cover(geometry.data(), geometry.size(), ScaleTable::denominator(k),
-                               flags | kind, minOverlap, &error));
-            if (!list) {
-                std::cerr << areaName << "：" << whose << gv_last_message()
-                          << repairable(error) << '\n';
-                return false;
-            }
-            total += gv_list_count(list.get());
-            jobs.push_back({feature, k, std::move(list)});
-        }
-        return true;
-    };
-    auto featureName = [&](const formats::AreaFeature &f) {
-        return features.size() > 1 ? "要素 " + f.id + "：" : std::string();
-    };
-    if (each || features.size() == 1) {
-        for (const auto &f : features)
-            if (!cover(f.geometry, f.wkb ? 0 : GV_WKT, each ? f.id : "", featureName(f)))
-                return kUsage;
-    } else {
-        // Each feature is checked on its own first: its message names it.
-        for (const auto &f : features) {
-            gv_error error = GV_OK;
-            List list(gv_cover(f.geometry.data(), f.geometry.size(),
-                               ScaleTable::denominator(scales->front()),
-                               flags | (f.wkb ? 0 : GV_WKT), minOverlap, &error));
-            if (!list) {
-                std::cerr << areaName << "：" << featureName(f) << gv_last_message()
-                          << repairable(error) << '\n';
-                return kUsage;
-            }
-        }
-#ifdef GRIDVANE_HAVE_GEOS
-        formats::AreaFeature united;
-        if (auto err = unionOfFeatures(features, united); !err.empty()) {
-            std::cerr << areaName << "：" << err << '\n';
-            return kUsage;
-        }
-        if (!cover(united.geometry, 0, "", ""))
-            return kUsage;
-#else
-        std::cerr << areaName << "：有 " << features.size()
-                  << " 个要素；这个版本不能求它们之并，请用 --each 逐个要素列出\n";
+    gis::SurveyArea area;
+    if (auto err = gis::readSurveyArea(request, area); !err.empty()) {
+        std::cerr << err << '\n';
         return kUsage;
-#endif
     }
-    if (total > maxSheets) {
-        std::cerr << "将有 " << total << " 幅图，多于 --max-sheets " << maxSheets
-                  << "；确要列出时用 --max-sheets 放宽\n";
+    const std::string &areaName = area.name;
+    const int geographicEpsg = area.geographicEpsg;
+    gis::CoverRequest coverRequest;
+    coverRequest.scales = *scales;
+    coverRequest.flags = flags;
+    coverRequest.minOverlap = minOverlap;
+    coverRequest.each = each;
+    coverRequest.makeValid = makeValid;
+    coverRequest.maxSheets = maxSheets;
+    std::vector<gis::CoverList> jobs;
+    if (auto err = gis::coverSurveyArea(area, coverRequest, jobs); !err.empty()) {
+        std::cerr << err << '\n';
         return kUsage;
     }
 
@@ -368,7 +254,7 @@ int runCover(int argc, char **argv, int first) {
     auto forEachRow = [&](const std::function<bool(const formats::SheetRow &)> &onRow) {
         formats::SheetRow row;
         char cells[8][GV_NUMBER_SIZE];
-        for (Job &job : jobs) {
+        for (gis::CoverList &job : jobs) {
             row.scale = ScaleTable::denominator(job.k);
             row.feature = job.feature;
             gv_item item;
@@ -397,10 +283,10 @@ int runCover(int argc, char **argv, int first) {
     };
 #ifdef GRIDVANE_HAVE_GDAL
     if (gisFile) {
-        GisSheetWriter writer;
+        gis::GisSheetWriter writer;
         if (auto err = writer.open(*args.value("-o"),
-                                   format == "gpkg" ? GisSheetWriter::Kind::GeoPackage
-                                                    : GisSheetWriter::Kind::Shapefile,
+                                   format == "gpkg" ? gis::GisSheetWriter::Kind::GeoPackage
+                                                    : gis::GisSheetWriter::Kind::Shapefile,
                                    geographicEpsg, each, neighbours, densify)) {
             std::cerr << *err << '\n';
             return kUsage;
@@ -421,28 +307,10 @@ int runCover(int argc, char **argv, int first) {
         return kUsage;
     }
     if (format == "text") {
-        for (size_t j = 0; j < jobs.size() && !out.failed(); ++j) {
-            Job &job = jobs[j];
-            if (j)
-                out.line("");
-            out.line("测区：" + areaName + "（" + modeName(flags) + "）");
-            if (each)
-                out.line("要素：" + job.feature);
-            out.line("覆盖测区的比例尺为 1：" + std::to_string(ScaleTable::denominator(job.k)) +
-                     " 的图号有：");
-            out.line("");
-            gv_item item;
-            long long n = 0;
-            while (!out.failed() && gv_list_next(job.list.get(), &item)) {
-                ++n;
-                if (old && gv_convert(item.number, number, sizeof number) == GV_OK)
-                    out.line(number);
-                else
-                    out.line(old ? "-1" : item.number);
-            }
-            out.line("");
-            out.line(countLine(n));
-        }
+        gis::coverTextLines(jobs, areaName, flags, each, old, [&out](const std::string &line) {
+            out.line(line);
+            return !out.failed();
+        });
     } else {
         formats::SheetIndexWriter writer(out,
                                          format == "csv" ? formats::SheetIndexFormat::Csv

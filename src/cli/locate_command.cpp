@@ -13,7 +13,7 @@
 #include "support/utf8.h"
 
 #ifdef GRIDVANE_HAVE_GDAL
-#include "cli/gis_output.h"
+#include "gis/gis_output.h"
 #endif
 
 #include <cerrno>
@@ -306,9 +306,9 @@ int locateIntoGisLayer(const LocateOptions &options, formats::RecordSource &sour
                 fields[i] += "_" + std::to_string(n++);
                 j = static_cast<size_t>(-1);
             }
-    GisPointWriter writer;
+    gis::GisPointWriter writer;
     if (auto err = writer.open(options.outputPath,
-                               options.shapefile ? GisKind::Shapefile : GisKind::GeoPackage,
+                               options.shapefile ? gis::GisKind::Shapefile : gis::GisKind::GeoPackage,
                                options.crsEpsg, fields)) {
         std::cerr << *err << '\n';
         return kUsage;

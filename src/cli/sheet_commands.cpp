@@ -13,7 +13,7 @@
 #include "tasks/sheet_lists.h"
 
 #ifdef GRIDVANE_HAVE_GDAL
-#include "cli/gis_output.h"
+#include "gis/gis_output.h"
 #endif
 
 #include <algorithm>
@@ -90,7 +90,7 @@ public:
           m_clip(clip), m_csv(out), m_geojson(out) {}
 #ifdef GRIDVANE_HAVE_GDAL
     // Writes the sheets into a GeoPackage or Shapefile instead.
-    void writeTo(GisSheetWriter *gis) { m_gis = gis; }
+    void writeTo(gis::GisSheetWriter *gis) { m_gis = gis; }
 #endif
 
     void begin(const std::string &header) {
@@ -217,7 +217,7 @@ private:
     Clip m_clip;
     formats::SheetRow m_row;
 #ifdef GRIDVANE_HAVE_GDAL
-    GisSheetWriter *m_gis = nullptr;
+    gis::GisSheetWriter *m_gis = nullptr;
     bool m_gisFailed = false;
 #endif
     formats::CsvWriter m_csv;
@@ -282,10 +282,10 @@ int writeList(const SheetWalk &walk, const ListOptions &o, const std::string &he
               Clip clip = {}) {
 #ifdef GRIDVANE_HAVE_GDAL
     if (o.format == ListFormat::GeoPackage || o.format == ListFormat::Shapefile) {
-        GisSheetWriter gis;
+        gis::GisSheetWriter gis;
         if (auto err = gis.open(o.outPath,
-                                o.format == ListFormat::GeoPackage ? GisSheetWriter::Kind::GeoPackage
-                                                                   : GisSheetWriter::Kind::Shapefile,
+                                o.format == ListFormat::GeoPackage ? gis::GisSheetWriter::Kind::GeoPackage
+                                                                   : gis::GisSheetWriter::Kind::Shapefile,
                                 4490, false, false)) {
             std::cerr << *err << '\n';
             return kUsage;

@@ -1,4 +1,4 @@
-#include "cli/gis_area.h"
+#include "gis/gis_area.h"
 
 #include "geodesy/gauss_krueger_crs.h"
 
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <memory>
 
-namespace gridvane::cli {
+namespace gridvane::gis {
 
 namespace {
 
@@ -234,4 +234,4 @@ std::string readGisArea(const std::string &path, const GisAreaOptions &options, 
     return "";
 }
 
-} // namespace gridvane::cli
+} // namespace gridvane::gis

@@ -1,4 +1,4 @@
-#include "cli/area_geos.h"
+#include "gis/area_geos.h"
 
 #include "geodesy/gauss_krueger.h"
 
@@ -8,7 +8,7 @@
 #include <limits>
 #include <memory>
 
-namespace gridvane::cli {
+namespace gridvane::gis {
 
 namespace {
 // One GEOS context for a job, with its readers and writer.
@@ -158,4 +158,4 @@ std::string bufferFeatures(std::vector<formats::AreaFeature> &features, double m
     return error;
 }
 
-} // namespace gridvane::cli
+} // namespace gridvane::gis

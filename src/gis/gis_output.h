@@ -2,7 +2,7 @@
 // transaction, and put in place only when whole: the sheet index, and located points.
 #pragma once
 
-#include "cli/gpkg_writer.h"
+#include "gis/gpkg_writer.h"
 #include "formats/sheet_index.h"
 
 #include <memory>
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace gridvane::cli {
+namespace gridvane::gis {
 
 enum class GisKind { GeoPackage, Shapefile };
 
@@ -73,4 +73,4 @@ private:
     Vertices m_point;
 };
 
-} // namespace gridvane::cli
+} // namespace gridvane::gis

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace gridvane::cli {
+namespace gridvane::gis {
 
 // One field's value; a text is not copied.
 struct FieldValue {
@@ -49,4 +49,4 @@ private:
     std::unique_ptr<State> m;
 };
 
-} // namespace gridvane::cli
+} // namespace gridvane::gis

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace gridvane::cli {
+namespace gridvane::gis {
 
 struct GisAreaOptions {
     std::string layer;          // --layer: the layer by name (default: the first)
@@ -30,4 +30,4 @@ struct GisArea {
 // own datum's degrees. Returns "" or the message (naming the file, the layer or the feature).
 std::string readGisArea(const std::string &path, const GisAreaOptions &options, GisArea &out);
 
-} // namespace gridvane::cli
+} // namespace gridvane::gis

@@ -1,4 +1,4 @@
-#include "cli/gpkg_writer.h"
+#include "gis/gpkg_writer.h"
 
 #include <sqlite3.h>
 
@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-namespace gridvane::cli {
+namespace gridvane::gis {
 
 namespace {
 
@@ -666,4 +666,4 @@ std::optional<std::string> GeoPackageRows::close() {
     return error;
 }
 
-} // namespace gridvane::cli
+} // namespace gridvane::gis

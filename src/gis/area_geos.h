@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace gridvane::cli {
+namespace gridvane::gis {
 
 // The union of the features' geometries as one WKB feature. "" or why not.
 std::string unionOfFeatures(const std::vector<formats::AreaFeature> &features,
@@ -23,4 +23,4 @@ std::string repairFeatures(std::vector<formats::AreaFeature> &features);
 std::string bufferFeatures(std::vector<formats::AreaFeature> &features, double metres, double a,
                            double f);
 
-} // namespace gridvane::cli
+} // namespace gridvane::gis

@@ -1,4 +1,4 @@
-#include "cli/gis_output.h"
+#include "gis/gis_output.h"
 
 #include <cpl_error.h>
 #include <gdal.h>
@@ -9,7 +9,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace gridvane::cli {
+namespace gridvane::gis {
 
 namespace fs = std::filesystem;
 
@@ -291,4 +291,4 @@ bool GisPointWriter::write(const std::vector<std::string_view> &values, bool has
     return m_file.add(m_values, m_point);
 }
 
-} // namespace gridvane::cli
+} // namespace gridvane::gis
