@@ -4,6 +4,7 @@
 #include "geometry/area.h"
 #include "geometry/cover.h"
 #include "gridvane.h"
+#include "geos_bounds.h"
 #include "province.h"
 
 #include <benchmark/benchmark.h>
@@ -74,11 +75,7 @@ void BM_CoverProvinceGeosPrepared(benchmark::State &state) {
     GEOSContextHandle_t h = GEOS_init_r();
     GEOSGeometry *area = GEOSGeomFromWKT_r(h, wkt.c_str());
     const GEOSPreparedGeometry *prepared = GEOSPrepare_r(h, area);
-    double minX, minY, maxX, maxY;
-    GEOSGeom_getXMin_r(h, area, &minX);
-    GEOSGeom_getYMin_r(h, area, &minY);
-    GEOSGeom_getXMax_r(h, area, &maxX);
-    GEOSGeom_getYMax_r(h, area, &maxY);
+    const auto [minX, minY, maxX, maxY] = gridvane::bench::boundsOf(h, area);
     const double dx = 112.5 / 3600, dy = 75.0 / 3600;
     int64_t count = 0, tested = 0;
     for (auto _ : state) {

@@ -5,6 +5,7 @@
 // the boundary crosses it, the same columns written through OGR into a GeoPackage in one
 // transaction). Both are programs of their own, started afresh each run, and each run reports the
 // peak memory of the process that did the work.
+#include "geos_bounds.h"
 #include "province.h"
 
 #include <benchmark/benchmark.h>
@@ -121,11 +122,7 @@ void referenceJob(const std::string &in, const std::string &out) {
     GEOSContextHandle_t h = GEOS_init_r();
     GEOSGeometry *area = GEOSGeomFromWKB_buf_r(h, wkb.data(), wkb.size());
     const GEOSPreparedGeometry *prepared = GEOSPrepare_r(h, area);
-    double minX, minY, maxX, maxY;
-    GEOSGeom_getXMin_r(h, area, &minX);
-    GEOSGeom_getYMin_r(h, area, &minY);
-    GEOSGeom_getXMax_r(h, area, &maxX);
-    GEOSGeom_getYMax_r(h, area, &maxY);
+    const auto [minX, minY, maxX, maxY] = gridvane::bench::boundsOf(h, area);
 
     GDALDatasetH ds = GDALCreate(GDALGetDriverByName("GPKG"), out.c_str(), 0, 0, 0, GDT_Unknown,
                                  nullptr);
