@@ -2,7 +2,7 @@
 
 #include "numbering/scale_table.h"
 #include "support/io_error.h"
-#include "support/platform.h"
+#include "support/text_reader.h"
 #include "tasks/sheet_lists.h"
 #ifdef GRIDVANE_HAVE_GEOS
 #include "geodesy/ellipsoid.h"
@@ -12,28 +12,7 @@
 #include "gis/gis_area.h"
 #endif
 
-#include <cerrno>
-#include <cstdio>
-
 namespace gridvane::gis {
-
-namespace {
-// Reads the whole of a file.
-bool readAll(const std::string &path, std::string &out, int &err) {
-    std::FILE *f = platform::openFile(path, "rb");
-    if (!f) {
-        err = errno;
-        return false;
-    }
-    char block[1 << 16];
-    long n;
-    while ((n = platform::readSome(fileno(f), block, sizeof block)) > 0)
-        out.append(block, static_cast<size_t>(n));
-    err = n < 0 ? errno : 0;
-    std::fclose(f);
-    return n == 0;
-}
-} // namespace
 
 bool readsGisFiles() {
 #ifdef GRIDVANE_HAVE_GDAL
@@ -75,8 +54,8 @@ std::string readSurveyArea(const SurveyAreaRequest &request, SurveyArea &area) {
         std::string text;
         if (request.text) {
             text = *request.text;
-        } else if (int err = 0; !readAll(request.path, text, err)) {
-            return text::ioFailure(text::ioErrorFromErrno(err ? err : EIO, area.name)).text;
+        } else if (auto err = text::readFileBytes(request.path, text)) {
+            return text::ioFailure(*err).text;
         }
         if (auto err = formats::readAreaFeatures(text, request.idField, request.buffer.has_value(),
                                                  area.features);
