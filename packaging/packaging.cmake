@@ -47,6 +47,9 @@ add_custom_target(packaging_files ALL
           ${CMAKE_BINARY_DIR}/shots/point.png ${GRIDVANE_COMPRESSED})
 
 install(TARGETS Gridvane gridvane-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET gridvane-gdal)
+  install(TARGETS gridvane-gdal LIBRARY DESTINATION ${GRIDVANE_GDAL_MODULE_DIR})
+endif()
 install(FILES ${CMAKE_BINARY_DIR}/GridvaneHelp.chm DESTINATION ${GRIDVANE_DATA})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/help DESTINATION ${GRIDVANE_DATA}
         PATTERN "*.hhp" EXCLUDE PATTERN "*.hhc" EXCLUDE)

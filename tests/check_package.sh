@@ -18,8 +18,12 @@ fail() {
     exit 1
 }
 
-# The command-line tool runs from the package.
+# The command-line tool runs from the package, and finds its GDAL module there: a GeoPackage is
+# written and reads back.
 "$root/usr/bin/gridvane-cli" --version | grep -q "^gridvane-cli " || fail "--version"
+"$root/usr/bin/gridvane-cli" region 116 39 117 40 --degrees --scale 50000 --format gpkg \
+    -o "$work/sheets.gpkg" || fail "no GeoPackage from the package's gridvane-cli"
+ogrinfo -so "$work/sheets.gpkg" sheets | grep -q "^Feature Count: 24$" || fail "the GeoPackage"
 test -x "$root/usr/bin/Gridvane" || fail "no Gridvane in bin/"
 
 # Menu entry, metadata and icon.

@@ -1,4 +1,4 @@
-#include "gis/gis_area.h"
+#include "gis/gdal_layers.h"
 
 #include "geodesy/gauss_krueger_crs.h"
 
@@ -110,7 +110,8 @@ bool gaussKruegerToDegrees(OGRGeometryH g, const GaussKruegerCrs &crs) {
 }
 } // namespace
 
-std::string readGisArea(const std::string &path, const GisAreaOptions &options, GisArea &out) {
+std::string readGisAreaThroughGdal(const std::string &path, const GisAreaOptions &options,
+                                   GisArea &out) {
     GDALAllRegister();
     CPLErrorReset();
     CPLPushErrorHandler(CPLQuietErrorHandler);

@@ -1,42 +1,13 @@
-// Layers written as a GeoPackage or a Shapefile through GDAL, with their CRS, in one
-// transaction, and put in place only when whole: the sheet index, and located points.
+// Layers written as a GeoPackage or a Shapefile, with their CRS, in one transaction, and put in
+// place only when whole: the sheet index, and located points. The writing itself is the GDAL
+// module's (gdal_module.h), opened when a writer is.
 #pragma once
 
-#include "gis/gpkg_writer.h"
-#include "formats/sheet_index.h"
+#include "gis/gdal_module.h"
 
 #include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace gridvane::gis {
-
-enum class GisKind { GeoPackage, Shapefile };
-
-// One layer in a new file beside the target; the target stays as it was until close().
-class GisLayerFile {
-public:
-    enum class Field { Text, Integer, Real };
-    GisLayerFile();
-    ~GisLayerFile(); // an unfinished file is removed
-    // Starts the file with one layer of polygons or points and these fields; the error text or
-    // nothing.
-    std::optional<std::string> open(const std::string &path, GisKind kind, int geographicEpsg,
-                                    bool points,
-                                    const std::vector<std::pair<std::string, Field>> &fields);
-    // One feature: its fields' values in order, and its point (one vertex) or its polygon's
-    // closed ring; no vertices, no geometry. False once a write has failed.
-    bool add(const std::vector<FieldValue> &values, const Vertices &geometry);
-    // Commits and puts the file (a Shapefile's parts) in place; the error text or nothing.
-    std::optional<std::string> close();
-    bool failed() const;
-
-private:
-    struct State;
-    std::unique_ptr<State> m;
-};
 
 class GisSheetWriter {
 public:
@@ -45,15 +16,11 @@ public:
     std::optional<std::string> open(const std::string &path, Kind kind, int geographicEpsg,
                                     bool feature, bool neighbours, int pointsPerEdge = 2);
     // False once a write has failed (close() tells why).
-    bool write(const formats::SheetRow &row);
-    std::optional<std::string> close() { return m_file.close(); }
+    bool write(const formats::SheetRow &row) { return m_layer && m_layer->write(row); }
+    std::optional<std::string> close();
 
 private:
-    GisLayerFile m_file;
-    bool m_feature = false, m_neighbours = false;
-    int m_pointsPerEdge = 2;
-    std::vector<FieldValue> m_values;
-    std::string m_map1m;
+    std::unique_ptr<SheetLayer> m_layer;
 };
 
 // Points with text attributes (an empty text is written as null).
@@ -63,14 +30,13 @@ public:
                                     const std::vector<std::string> &fields);
     // `lon`/`lat` in degrees; no geometry when the point is unknown.
     bool write(const std::vector<std::string_view> &values, bool hasPoint, double lon,
-               double lat);
-    std::optional<std::string> close() { return m_file.close(); }
+               double lat) {
+        return m_layer && m_layer->write(values, hasPoint, lon, lat);
+    }
+    std::optional<std::string> close();
 
 private:
-    GisLayerFile m_file;
-    size_t m_fields = 0;
-    std::vector<FieldValue> m_values;
-    Vertices m_point;
+    std::unique_ptr<PointLayer> m_layer;
 };
 
 } // namespace gridvane::gis

@@ -1,4 +1,4 @@
-#include "gis/gis_output.h"
+#include "gis/gdal_layers.h"
 
 #include <cpl_error.h>
 #include <gdal.h>
@@ -220,7 +220,7 @@ std::optional<std::string> GisLayerFile::close() {
     return std::nullopt;
 }
 
-std::optional<std::string> GisSheetWriter::open(const std::string &path, Kind kind,
+std::optional<std::string> GdalSheetLayer::open(const std::string &path, GisKind kind,
                                                 int geographicEpsg, bool feature,
                                                 bool neighbours, int pointsPerEdge) {
     m_feature = feature;
@@ -240,7 +240,7 @@ std::optional<std::string> GisSheetWriter::open(const std::string &path, Kind ki
     return m_file.open(path, kind, geographicEpsg, false, fields);
 }
 
-bool GisSheetWriter::write(const formats::SheetRow &r) {
+bool GdalSheetLayer::write(const formats::SheetRow &r) {
     if (m_file.failed())
         return false;
     m_values.clear();
@@ -267,7 +267,7 @@ bool GisSheetWriter::write(const formats::SheetRow &r) {
                       formats::boxRing(r.west, r.south, r.east, r.north, m_pointsPerEdge));
 }
 
-std::optional<std::string> GisPointWriter::open(const std::string &path, GisKind kind,
+std::optional<std::string> GdalPointLayer::open(const std::string &path, GisKind kind,
                                                 int geographicEpsg,
                                                 const std::vector<std::string> &fields) {
     m_fields = fields.size();
@@ -277,7 +277,7 @@ std::optional<std::string> GisPointWriter::open(const std::string &path, GisKind
     return m_file.open(path, kind, geographicEpsg, true, defs);
 }
 
-bool GisPointWriter::write(const std::vector<std::string_view> &values, bool hasPoint,
+bool GdalPointLayer::write(const std::vector<std::string_view> &values, bool hasPoint,
                            double lon, double lat) {
     if (m_file.failed())
         return false;
@@ -292,3 +292,15 @@ bool GisPointWriter::write(const std::vector<std::string_view> &values, bool has
 }
 
 } // namespace gridvane::gis
+
+extern "C" __attribute__((visibility("default"))) const gridvane::gis::GdalModule *
+gridvane_gdal_module() {
+    using namespace gridvane::gis;
+    static const GdalModule module = {
+        kGdalModuleVersion,
+        readGisAreaThroughGdal,
+        [] { return static_cast<SheetLayer *>(new GdalSheetLayer); },
+        [] { return static_cast<PointLayer *>(new GdalPointLayer); },
+    };
+    return &module;
+}
