@@ -5,6 +5,7 @@
 #include "pages/point_page.h"
 #include "pages/pages.h"
 #include "pages/region_page.h"
+#include "pages/sheet_map.h"
 #include "shell/controls/combo.h"
 #include "shell/controls/line_view.h"
 #include "shell/controls/option_button.h"
@@ -16,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -242,6 +244,30 @@ BENCHMARK(BM_CloseAfterFiveChangedPages)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+
+// One frame of the survey-area map with 100,000 sheets in view (a province at 1:5,000, 400 by
+// 250 sheets), from 600 by 300 pixels (sheets of a pixel or two: the tint) to 4,800 by 2,400
+// (sheets outlined, the larger ones numbered).
+void BM_SheetMapFrame(benchmark::State &state) {
+    gridvane::MapScene scene;
+    const double dx = 112.5 / 3600, dy = 75.0 / 3600;
+    for (int j = 0; j < 250; ++j)
+        for (int i = 0; i < 400; ++i)
+            scene.sheets.push_back({100 + i * dx, 30 + j * dy, 100 + (i + 1) * dx,
+                                    30 + (j + 1) * dy,
+                                    QStringLiteral("H47H%1%2").arg(j, 3, 10, QLatin1Char('0'))
+                                        .arg(i, 3, 10, QLatin1Char('0')),
+                                    (i + j) % 7 != 0});
+    const QSize size(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)) / 2);
+    const gridvane::MapView view = gridvane::MapView::fitting(scene.extent(), size);
+    QImage frame(size, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&frame);
+        gridvane::SheetMapPainter::paint(p, scene, view, size);
+    }
+    state.counters["sheet_px"] = dx * view.pixelsPerDegree * view.xStretch();
+}
+BENCHMARK(BM_SheetMapFrame)->ArgName("width")->Arg(600)->Arg(1200)->Arg(2400)->Arg(4800)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
