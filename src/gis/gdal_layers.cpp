@@ -1,5 +1,8 @@
 #include "gis/gdal_layers.h"
 
+#include "support/durable_file.h"
+#include "support/platform.h"
+
 #include <cpl_error.h>
 #include <gdal.h>
 #include <ogr_api.h>
@@ -28,6 +31,9 @@ struct GisLayerFile::State {
     GisKind kind = GisKind::GeoPackage;
     fs::path target, temporary; // the file, or a Shapefile's folder of parts
     GeoPackageRows rows;        // a GeoPackage's layer, once GDAL has made it
+    // What a signal ending the process removes: the database and its journal, or the folder
+    // and its parts.
+    std::vector<std::unique_ptr<durable::HeldTemporary>> held;
     bool points = false;
     bool open = false;
     std::string error;
@@ -37,8 +43,11 @@ struct GisLayerFile::State {
             GDALClose(ds);
         ds = nullptr;
         std::error_code ec;
-        if (!temporary.empty())
+        if (!temporary.empty()) {
             fs::remove_all(temporary, ec);
+            fs::remove(fs::path(temporary.string() + "-journal"), ec);
+        }
+        held.clear();
         open = false;
     }
 };
@@ -63,21 +72,32 @@ GisLayerFile::open(const std::string &path, GisKind kind, int geographicEpsg, bo
     CPLErrorReset();
     m->kind = kind;
     m->target = fs::path(path);
-    const std::string pid = std::to_string(getpid());
+    // What killed writers of this target left behind goes first.
+    durable::removeTemporariesOnSignals();
+    durable::removeStaleTemporaries(path);
+    const std::string temporary = durable::temporaryName(path, platform::processId());
     fs::path file;
     if (kind == GisKind::GeoPackage) {
-        m->temporary = m->target;
-        m->temporary += ".tmp" + pid + ".gpkg";
+        m->temporary = temporary + ".gpkg";
         file = m->temporary;
+        for (const char *suffix : {"", "-journal"})
+            m->held.push_back(
+                std::make_unique<durable::HeldTemporary>(m->temporary.string() + suffix));
     } else {
         // A Shapefile is several files: they are written in a folder of their own beside the
         // target and moved into place together.
-        m->temporary = m->target.parent_path() / (".gridvane-" + pid + ".tmp");
+        m->temporary = temporary;
         std::error_code ec;
         fs::create_directory(m->temporary, ec);
         if (ec)
             return "不能写 " + path + "：" + ec.message();
         file = m->temporary / m->target.filename();
+        for (const char *part : {".shp", ".shx", ".dbf", ".prj", ".cpg"}) {
+            fs::path p = file;
+            p.replace_extension(part);
+            m->held.push_back(std::make_unique<durable::HeldTemporary>(p.string()));
+        }
+        m->held.push_back(std::make_unique<durable::HeldTemporary>(m->temporary.string()));
     }
     m->open = true;
     auto refuse = [&] {

@@ -30,7 +30,7 @@ std::string temporaryName(const std::string &target, long pid) {
 namespace {
 // The names of the temporaries being written, for the signal handler: fixed storage, so that
 // the handler reads them without allocating. A slot is written before it is marked in use.
-constexpr int kSlots = 8;
+constexpr int kSlots = 16;
 constexpr size_t kLongestName = 4096;
 char g_names[kSlots][kLongestName];
 std::atomic<bool> g_used[kSlots];
@@ -55,11 +55,19 @@ void releaseName(int &slot) {
 }
 
 void removeHeldNames() {
-    for (int i = 0; i < kSlots; ++i)
-        if (g_used[i].load())
-            platform::removeFileNow(g_names[i]);
+    // Twice: a folder goes once the files held in it have.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < kSlots; ++i)
+            if (g_used[i].load())
+                platform::removeFileNow(g_names[i]);
 }
 } // namespace
+
+HeldTemporary::HeldTemporary(const std::string &path) : m_slot(holdName(path)) {}
+
+void HeldTemporary::release() {
+    releaseName(m_slot);
+}
 
 void removeTemporariesOnSignals() {
     platform::onTerminationSignals(removeHeldNames);
@@ -179,11 +187,22 @@ int removeStaleTemporaries(const std::string &target) {
             continue;
         char *end = nullptr;
         long pid = std::strtol(name.c_str() + base.size(), &end, 10);
-        if (*end != '\0' || pid <= 0 || pid == self)
+        // The temporary itself, or what its writer named after it.
+        const std::string rest = end;
+        if ((!rest.empty() && rest != "-journal" && rest != ".gpkg" && rest != ".gpkg-journal") ||
+            pid <= 0 || pid == self)
             continue;
         if (platform::processRuns(pid))
             continue; // its writer still runs (or belongs to someone we may not ask)
-        if (platform::removeFile(folder + "/" + name) == 0)
+        const std::string path = folder + "/" + name;
+        if (platform::removeFile(path) == 0) {
+            ++removed;
+            continue;
+        }
+        // A folder of temporaries: its files, then itself.
+        for (const std::string &inside : platform::folderEntries(path))
+            platform::removeFile(path + "/" + inside);
+        if (platform::removeFolder(path) == 0)
             ++removed;
     }
     return removed;

@@ -58,11 +58,28 @@ private:
 // From now on a named temporary is removed when SIGINT, SIGTERM or SIGHUP ends the process.
 void removeTemporariesOnSignals();
 
+// A temporary another writer makes (a GeoPackage's database and its journal, a Shapefile's
+// folder of parts and the parts), removed like ReplacingFile's own when a signal ends the
+// process, until released. A folder is removed once the files held in it are.
+class HeldTemporary {
+public:
+    explicit HeldTemporary(const std::string &path);
+    ~HeldTemporary() { release(); }
+    HeldTemporary(const HeldTemporary &) = delete;
+    HeldTemporary &operator=(const HeldTemporary &) = delete;
+    void release();
+
+private:
+    int m_slot = -1;
+};
+
 // The temporary name a process uses for a target ("<target>.tmp<pid>").
 std::string temporaryName(const std::string &target, long pid);
 
 // Removes "<target>.tmp<pid>" files beside the target whose process no longer runs (left by a
-// kill or a crash). Returns how many were removed.
+// kill or a crash), with what a GeoPackage's writer names after them (".gpkg", "-journal",
+// ".gpkg-journal") and folders of that name with the files in them. Returns how many were
+// removed.
 int removeStaleTemporaries(const std::string &target);
 
 } // namespace gridvane::durable

@@ -69,7 +69,10 @@ int createNewFile(const std::string &path, unsigned mode, int &fd);
 // Gives an open file the permission bits (where the system has them).
 void setPermissions(int fd, unsigned mode);
 int removeFile(const std::string &path);
-// The same from a signal handler: a name prepared beforehand, nothing allocated.
+// Removes an empty folder. Returns 0 or the errno.
+int removeFolder(const std::string &path);
+// removeFile() or removeFolder() from a signal handler: a name prepared beforehand, nothing
+// allocated.
 void removeFileNow(const char *path);
 // Renames `from` over `to`, replacing it.
 int replaceFile(const std::string &from, const std::string &to);

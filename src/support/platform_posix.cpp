@@ -132,8 +132,13 @@ int removeFile(const std::string &path) {
     return ::unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
+int removeFolder(const std::string &path) {
+    return ::rmdir(path.c_str()) == 0 ? 0 : errno;
+}
+
 void removeFileNow(const char *path) {
-    ::unlink(path);
+    if (::unlink(path) != 0)
+        ::rmdir(path); // a folder of temporaries, emptied before
 }
 
 int replaceFile(const std::string &from, const std::string &to) {

@@ -300,9 +300,14 @@ int removeFile(const std::string &path) {
     return _wunlink(wide(path).c_str()) == 0 ? 0 : errno;
 }
 
+int removeFolder(const std::string &path) {
+    return _wrmdir(wide(path).c_str()) == 0 ? 0 : errno;
+}
+
 void removeFileNow(const char *path) {
     // Console events are handled on a thread of their own: converting the name is safe there.
-    _wunlink(wide(path).c_str());
+    if (_wunlink(wide(path).c_str()) != 0)
+        _wrmdir(wide(path).c_str());
 }
 
 int replaceFile(const std::string &from, const std::string &to) {

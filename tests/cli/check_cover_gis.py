@@ -225,6 +225,36 @@ with tempfile.TemporaryDirectory() as d:
                 fail(f"{path}: window {(x0, y0, x1, y1)} finds {len(got)}, {len(want)} meet it")
                 break
 
+    # Ended while writing: SIGTERM and SIGHUP leave the old target and no temporary; SIGKILL
+    # leaves its temporaries, which the next writer of the target removes. Each signal is sent
+    # once the temporary is there, so that it lands in the middle of the writing.
+    import glob
+    import signal
+    import time
+    for out, fmt in (("ended.gpkg", "gpkg"), ("ended.shp", "shp")):
+        with open(out, "w") as f:
+            f.write("old")
+        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGKILL):
+            p = subprocess.Popen([cli, "region", "100", "25", "110", "35", "--degrees", "--scale",
+                                  "5000", "--format", fmt, "-o", out],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            deadline = time.time() + 30
+            while not glob.glob(out + ".tmp*") and p.poll() is None and time.time() < deadline:
+                time.sleep(0.005)
+            p.send_signal(sig)
+            p.wait()
+            left = glob.glob(out + ".tmp*")
+            if p.returncode != -sig:
+                fail(f"{out}: signal {sig} ended the writer with {p.returncode}")
+            if open(out).read() != "old":
+                fail(f"{out}: signal {sig} replaced the target")
+            if (sig == signal.SIGKILL) != bool(left):
+                fail(f"{out}: signal {sig} left {left}")
+        r = run(cli, "contained", "J50D003005", "--scale", "10000", "--format", fmt, "-o", out)
+        left = glob.glob(out + ".tmp*")
+        if r.returncode != 0 or left:
+            fail(f"{out}: the next writer exits {r.returncode} and leaves {left}")
+
     # Refused, named, exit 2, nothing written.
     for part in ("shp", "dbf", "prj"):
         run("cp", f"gk.{part}", f"noshx.{part}", check=True)

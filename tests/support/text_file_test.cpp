@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #ifndef _WIN32
@@ -215,10 +216,21 @@ TEST(DurableFile, TemporariesOfEndedProcessesAreRemoved) {
         const std::string ended = durable::temporaryName(target, 999999);
         writeBytes(own, "mine");
         writeBytes(ended, "left by a kill");
+        // A GeoPackage writer's database and journal, and a Shapefile writer's folder of parts.
+        writeBytes(ended + ".gpkg", "database");
+        writeBytes(ended + ".gpkg-journal", "journal");
+        const std::string folder = durable::temporaryName(target, 999998);
+        std::filesystem::create_directory(folder);
+        writeBytes(folder + "/part.shp", "part");
         writeBytes(target + ".tmpx1", "not a process number");
+        writeBytes(ended + ".txt", "the user's own");
         writeBytes(dir.file("Other.ini.tmp999999"), "another file's");
-        EXPECT_EQ(durable::removeStaleTemporaries(target), 1) << target;
+        EXPECT_EQ(durable::removeStaleTemporaries(target), 4) << target;
         EXPECT_FALSE(fileExists(ended));
+        EXPECT_FALSE(fileExists(ended + ".gpkg"));
+        EXPECT_FALSE(fileExists(ended + ".gpkg-journal"));
+        EXPECT_FALSE(std::filesystem::exists(folder));
+        EXPECT_TRUE(fileExists(ended + ".txt"));
         EXPECT_TRUE(fileExists(own));
         EXPECT_TRUE(fileExists(target + ".tmpx1"));
         EXPECT_TRUE(fileExists(dir.file("Other.ini.tmp999999")));
