@@ -72,7 +72,9 @@ GisLayerFile::open(const std::string &path, GisKind kind, int geographicEpsg, bo
     CPLErrorReset();
     m->kind = kind;
     m->target = fs::path(path);
-    // What killed writers of this target left behind goes first.
+    // What killed writers of this target left behind goes first. The module has its own copy
+    // of the durable layer: from here on the signal handler is this copy's, which holds this
+    // layer's temporaries (the program writes no other file while a GIS layer is written).
     durable::removeTemporariesOnSignals();
     durable::removeStaleTemporaries(path);
     const std::string temporary = durable::temporaryName(path, platform::processId());
