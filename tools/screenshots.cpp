@@ -1,4 +1,4 @@
-// Renders the main window's eight pages into PNG files, for looking at the program without a
+// Renders the main window's pages into PNG files, for looking at the program without a
 // desktop: screenshots <program folder> <output folder>. Messages are answered with OK and no
 // page is opened.
 #include "pages/pages.h"
@@ -88,9 +88,16 @@ int main(int argc, char **argv) {
         if (auto *c = w.findChild<gridvane::Combo *>(QStringLiteral("Cmb_05_BL")))
             c->setListIndex(6);
         click("Cmd_05_计算");
+        // The survey-area page over the example boundary, at 1:50,000.
+        w.tabStrip()->setCurrentIndex(8);
+        option("Option_09_1");
+        set("Text_09_File", GRIDVANE_SOURCE_DIR "/examples/survey_area.geojson");
+        if (auto *c = w.findChild<gridvane::Combo *>(QStringLiteral("Cmb_09_BL")))
+            c->setListIndex(3);
+        click("Cmd_09_计算");
     }
     QDir().mkpath(QString::fromLocal8Bit(argv[2]));
-    for (int k = 1; k <= 8; ++k) {
+    for (int k = 1; k <= gridvane::MainWindow::kPageCount; ++k) {
         w.tabStrip()->setCurrentIndex(k - 1);
         app.processEvents();
         w.grab().save(QString::fromLocal8Bit(argv[2]) + QStringLiteral("/page%1.png").arg(k));

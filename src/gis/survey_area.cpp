@@ -153,6 +153,17 @@ const char *coverModeName(uint32_t flags) {
     return "相交";
 }
 
+std::vector<std::string> coverListHeader(const std::string &areaName, uint32_t flags, bool each,
+                                         const std::string &feature, int k) {
+    std::vector<std::string> lines{"测区：" + areaName + "（" + coverModeName(flags) + "）"};
+    if (each)
+        lines.push_back("要素：" + feature);
+    lines.push_back("覆盖测区的比例尺为 1：" + std::to_string(ScaleTable::denominator(k)) +
+                    " 的图号有：");
+    lines.emplace_back();
+    return lines;
+}
+
 void coverTextLines(std::vector<CoverList> &lists, const std::string &areaName, uint32_t flags,
                     bool each, bool old, const std::function<bool(const std::string &)> &line) {
     char number[GV_OLD_NUMBER_SIZE];
@@ -160,14 +171,9 @@ void coverTextLines(std::vector<CoverList> &lists, const std::string &areaName, 
         CoverList &job = lists[j];
         if (j && !line(""))
             return;
-        if (!line("测区：" + areaName + "（" + coverModeName(flags) + "）"))
-            return;
-        if (each && !line("要素：" + job.feature))
-            return;
-        if (!line("覆盖测区的比例尺为 1：" + std::to_string(ScaleTable::denominator(job.k)) +
-                  " 的图号有：") ||
-            !line(""))
-            return;
+        for (const std::string &h : coverListHeader(areaName, flags, each, job.feature, job.k))
+            if (!line(h))
+                return;
         gv_item item;
         long long n = 0;
         while (gv_list_next(job.list.get(), &item)) {

@@ -70,6 +70,11 @@ std::string coverSurveyArea(const SurveyArea &area, const CoverRequest &request,
 // "相交", "完全在内" or "中心在内".
 const char *coverModeName(uint32_t flags);
 
+// The lines before a list's numbers: the area and mode, the feature (when each is listed on its
+// own), the scale, and a blank line.
+std::vector<std::string> coverListHeader(const std::string &areaName, uint32_t flags, bool each,
+                                         const std::string &feature, int k);
+
 // The lists as text, a line at a time: for each list the area and mode, the feature, the scale,
 // one number a line (new, or old: "-1" where a sheet has none), and the count. Stops when `line`
 // returns false.

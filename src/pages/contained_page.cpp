@@ -42,6 +42,8 @@ ContainedPage::ContainedPage(MainWindow &window) : QObject(window.frame(5)), m_w
     Text_05_Lines = c.lines;
     listParts = c.parts();
     connect(Cmd_05_计算, &QPushButton::clicked, this, &ContainedPage::compute);
+    Cmd_05_在图上显示 = kit::button(f, "Cmd_05_在图上显示", QStringLiteral("在图上显示"),
+                                    QRect(20, 90 + 162, 206, 26));
     connect(Cmd_05_新旧图号格式, &QPushButton::clicked, this,
             [this] { m_window.dialogs().message(formatHelpMessage()); });
     connect(Text_05_In_TH, &TextInput::changed, this,

@@ -26,6 +26,8 @@ public:
 
     TextInput *Text_05_In_TH;
     QPushButton *Cmd_05_新旧图号格式, *Cmd_05_计算, *Cmd_05_保存;
+    // Opens the sheet on the survey-area page.
+    QPushButton *Cmd_05_在图上显示;
     Combo *Cmb_05_BL;
     OptionButton *Option_05_1, *Option_05_2;
     QTextEdit *Text_05_View01;

@@ -37,8 +37,8 @@ public:
 private:
     ListLines m_lines;
 };
+} // namespace
 
-// Shows the list's text in the editable view, or its lines in the LineView in its place.
 void showList(const ListPageParts &parts, const QString &text,
               std::shared_ptr<const LineSource> lines) {
     parts.saver->showLines(lines);
@@ -48,7 +48,6 @@ void showList(const ListPageParts &parts, const QString &text,
     parts.view->setVisible(lines == nullptr);
     parts.saver->viewChanged();
 }
-} // namespace
 
 ListPageControls buildListControls(MainWindow &window, int pageNumber, int top, int threshold,
                                    const QColor &barColour) {

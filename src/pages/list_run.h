@@ -8,6 +8,7 @@
 #include <QColor>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class QLabel;
@@ -21,6 +22,7 @@ class MainWindow;
 class ProgressBar;
 class Combo;
 class LineView;
+class LineSource;
 class ResultSaver;
 class OptionButton;
 
@@ -71,6 +73,11 @@ struct ListPageControls {
 // `top` is where the scale list stands on the page; the rest follows below it.
 ListPageControls buildListControls(MainWindow &window, int pageNumber, int top, int threshold,
                                    const QColor &barColour);
+
+// Shows a list's text in the editable view, or its lines in the LineView in its place (`lines`
+// not null), and lets the Save command follow.
+void showList(const ListPageParts &parts, const QString &text,
+              std::shared_ptr<const LineSource> lines);
 
 // Returns false when the user stopped the job before the walk (the view is left as it was).
 bool runList(MainWindow &window, const ListPageParts &parts, const ListJob &job);

@@ -8,11 +8,16 @@
 #include "pages/region_page.h"
 #include "pages/about_page.h"
 #include "pages/standards_pages.h"
+#include "pages/survey_area_page.h"
+#include "shell/controls/combo.h"
+#include "shell/controls/text_input.h"
 #include "shell/chrome.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
 
 #include <QDir>
+#include <QPushButton>
+#include <QTabBar>
 #include <QUrl>
 
 namespace gridvane {
@@ -48,6 +53,29 @@ void installPicturePages(MainWindow &window) {
                                    QDir::toNativeSeparators(settings.fixedPath()));
     });
 }
+
+// The survey-area page opens the region page's rectangle and the contained page's sheet, and
+// hands a double-clicked sheet to the parameters page, typed in and computed.
+void connectSurveyArea(MainWindow &window, const Pages &p) {
+    SurveyAreaPage *area = p.surveyArea;
+    RegionPage *region = p.region;
+    QObject::connect(region->Cmd_02_在图上显示, &QPushButton::clicked, area, [area, region] {
+        area->showRectangle(region->Text_02_ld_L->text(), region->Text_02_ld_B->text(),
+                            region->Text_02_ru_L->text(), region->Text_02_ru_B->text(),
+                            region->Cmb_02_BL->listIndex());
+    });
+    ContainedPage *contained = p.contained;
+    QObject::connect(contained->Cmd_05_在图上显示, &QPushButton::clicked, area, [area, contained] {
+        area->showSheet(contained->Text_05_In_TH->text(), contained->Cmb_05_BL->listIndex());
+    });
+    ParametersPage *parameters = p.parameters;
+    QObject::connect(area, &SurveyAreaPage::sheetOpened, parameters,
+                     [&window, parameters](const QString &number) {
+                         window.tabStrip()->setCurrentIndex(2);
+                         parameters->Text_03_In_TH->setText(number);
+                         parameters->Cmd_03_计算->click();
+                     });
+}
 } // namespace
 
 Pages installPages(MainWindow &window) {
@@ -58,7 +86,9 @@ Pages installPages(MainWindow &window) {
     p.parameters = new ParametersPage(window);
     p.conversion = new ConversionPage(window);
     p.contained = new ContainedPage(window);
-    for (int k = 1; k <= 8; ++k)
+    p.surveyArea = new SurveyAreaPage(window);
+    connectSurveyArea(window, p);
+    for (int k = 1; k <= MainWindow::kPageCount; ++k)
         kit::keyboardOrder(window.frame(k));
     return p;
 }

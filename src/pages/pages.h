@@ -1,5 +1,5 @@
-// The eight pages, built into the main window's frames before start-up: the five computation
-// pages, the two division charts and the about page.
+// The pages, built into the main window's frames before start-up: the five computation pages,
+// the two division charts, the about page and the survey-area page.
 #pragma once
 
 namespace gridvane {
@@ -10,6 +10,7 @@ class RegionPage;
 class ParametersPage;
 class ConversionPage;
 class ContainedPage;
+class SurveyAreaPage;
 
 struct Pages {
     PointPage *point;
@@ -17,6 +18,7 @@ struct Pages {
     ParametersPage *parameters;
     ConversionPage *conversion;
     ContainedPage *contained;
+    SurveyAreaPage *surveyArea;
 };
 
 // Builds the pages; the computation pages in the order of their settings sections (the order

@@ -49,6 +49,8 @@ RegionPage::RegionPage(MainWindow &window) : QObject(window.frame(2)), m_window(
     Text_02_Lines = c.lines;
     listParts = c.parts();
     connect(Cmd_02_计算, &QPushButton::clicked, this, &RegionPage::compute);
+    Cmd_02_在图上显示 = kit::button(f, "Cmd_02_在图上显示", QStringLiteral("在图上显示"),
+                                    QRect(20, 132 + 162, 206, 26));
     for (TextInput *t : {Text_02_ld_L, Text_02_ld_B, Text_02_ru_L, Text_02_ru_B})
         connect(t, &TextInput::changed, this,
                 [&window] { window.state().Changes(kRegionPage) = 1; });
@@ -62,33 +64,34 @@ RegionPage::RegionPage(MainWindow &window) : QObject(window.frame(2)), m_window(
          optionKey("输出旧图号", Option_02_2)}});
 }
 
-bool RegionPage::readCorner(TextInput *lon, TextInput *lat, double &L, double &B, bool lowerLeft) {
+bool readCornerBoxes(Dialogs &dialogs, TextInput *lon, TextInput *lat, double &L, double &B,
+                     bool lowerLeft) {
     for (TextInput *t : {lon, lat})
         if (t->text().trimmed().isEmpty())
             t->setText(QStringLiteral("0"));
     std::optional<Message> mL, mB;
     double l = DMSToSeconds(lon->text().trimmed().toStdString(), mL);
     if (mL)
-        m_window.dialogs().message(*mL);
+        dialogs.message(*mL);
     double b = DMSToSeconds(lat->text().trimmed().toStdString(), mB);
     if (mB)
-        m_window.dialogs().message(*mB);
+        dialogs.message(*mB);
     if (l == kRejectedAngle || b == kRejectedAngle)
         return false;
     L = l;
     B = b;
     auto check = lowerLeft ? checkLowerLeft(L, B) : checkUpperRight(L, B);
     if (check) {
-        m_window.dialogs().message(*check);
+        dialogs.message(*check);
         return false;
     }
     return true;
 }
 
 void RegionPage::compute() {
-    if (!readCorner(Text_02_ld_L, Text_02_ld_B, ld_L, ld_B, true))
+    if (!readCornerBoxes(m_window.dialogs(), Text_02_ld_L, Text_02_ld_B, ld_L, ld_B, true))
         return;
-    if (!readCorner(Text_02_ru_L, Text_02_ru_B, ru_L, ru_B, false))
+    if (!readCornerBoxes(m_window.dialogs(), Text_02_ru_L, Text_02_ru_B, ru_L, ru_B, false))
         return;
     if (auto m = checkCornerOrder(ld_L, ld_B, ru_L, ru_B)) {
         m_window.dialogs().message(*m);

@@ -11,12 +11,19 @@ class QTextEdit;
 
 namespace gridvane {
 
+class Dialogs;
 class MainWindow;
 class TextInput;
 class OptionButton;
 class Combo;
 class ProgressBar;
 class LineView;
+
+// One corner of a rectangle typed in two boxes (longitude, latitude; degrees, minutes and
+// seconds): "0" goes into an empty box, both are read and the corner checked, each failure shown
+// in its message box. The seconds, or nothing when a message stopped it.
+bool readCornerBoxes(Dialogs &dialogs, TextInput *lon, TextInput *lat, double &L, double &B,
+                     bool lowerLeft);
 
 class RegionPage : public QObject {
     Q_OBJECT
@@ -38,9 +45,10 @@ public:
     // The corners of the last Compute, seconds.
     double ld_L = 0, ld_B = 0, ru_L = 0, ru_B = 0;
 
+    // Opens the rectangle on the survey-area page.
+    QPushButton *Cmd_02_在图上显示;
+
 private:
-    // Steps 1-4 of one corner: "0" into empty boxes, parse both, check. False: stop.
-    bool readCorner(TextInput *lon, TextInput *lat, double &L, double &B, bool lowerLeft);
     MainWindow &m_window;
 };
 

@@ -20,8 +20,9 @@ constexpr double kDegree = M_PI / 180;
 constexpr int kStepsInMinutes[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 1200, 1800};
 constexpr double kGraticuleSpacing = 70; // pixels
 
-// "116°30′", "39°"
-QString angleLabel(long minutes) {
+} // namespace
+
+QString SheetMapPainter::angleLabel(long minutes) {
     const bool negative = minutes < 0;
     minutes = std::labs(minutes);
     QString text = QString::number(minutes / 60) + QChar(0x00B0);
@@ -30,40 +31,49 @@ QString angleLabel(long minutes) {
     return negative ? QLatin1Char('-') + text : text;
 }
 
-void drawGraticule(QPainter &p, const MapView &view, QSizeF size) {
+int SheetMapPainter::graticuleStep(const MapView &view) {
+    const double pixelsPerMinute = view.pixelsPerDegree / 60;
+    for (int s : kStepsInMinutes)
+        if (s * pixelsPerMinute * std::min(1.0, view.xStretch()) >= kGraticuleSpacing)
+            return s;
+    return kStepsInMinutes[std::size(kStepsInMinutes) - 1];
+}
+
+std::vector<long> SheetMapPainter::graticuleLines(double from, double to, int step) {
+    std::vector<long> minutes;
+    for (long m = static_cast<long>(std::ceil(from * 60 / step)) * step; m <= to * 60; m += step)
+        minutes.push_back(m);
+    return minutes;
+}
+
+namespace {
+void drawGraticule(QPainter &p, const MapView &view, QSizeF size, bool labels) {
     const QPointF low = view.toDegrees(QPointF(0, size.height()), size);
     const QPointF high = view.toDegrees(QPointF(size.width(), 0), size);
-    const double pixelsPerMinute = view.pixelsPerDegree / 60;
-    int step = kStepsInMinutes[std::size(kStepsInMinutes) - 1];
-    for (int s : kStepsInMinutes)
-        if (s * pixelsPerMinute * std::min(1.0, view.xStretch()) >= kGraticuleSpacing) {
-            step = s;
-            break;
-        }
+    const int step = SheetMapPainter::graticuleStep(view);
     p.save();
     p.setPen(QPen(QColor(200, 200, 200), 0));
     QFont font = p.font();
     font.setPixelSize(10);
     p.setFont(font);
-    auto lines = [&](double from, double to, auto draw) {
-        for (long m = static_cast<long>(std::ceil(from * 60 / step)) * step; m <= to * 60;
-             m += step)
-            draw(m);
-    };
-    lines(low.x(), high.x(), [&](long m) {
+    for (long m : SheetMapPainter::graticuleLines(low.x(), high.x(), step)) {
         const double x = view.toPixel(QPointF(m / 60.0, 0), size).x();
         p.setPen(QPen(QColor(200, 200, 200), 0));
         p.drawLine(QPointF(x, 0), QPointF(x, size.height()));
-        p.setPen(QColor(90, 90, 90));
-        p.drawText(QPointF(x + 2, size.height() - 3), angleLabel(m));
-    });
-    lines(low.y(), high.y(), [&](long m) {
+        if (labels) {
+            p.setPen(QColor(90, 90, 90));
+            p.drawText(QPointF(x + 2, size.height() - 3), SheetMapPainter::angleLabel(m));
+        }
+    }
+    for (long m : SheetMapPainter::graticuleLines(low.y(), high.y(), step)) {
         const double y = view.toPixel(QPointF(0, m / 60.0), size).y();
         p.setPen(QPen(QColor(200, 200, 200), 0));
         p.drawLine(QPointF(0, y), QPointF(size.width(), y));
-        p.setPen(QColor(90, 90, 90));
-        p.drawText(QPointF(2, y - 2), angleLabel(m));
-    });
+        if (labels) {
+            p.setPen(QColor(90, 90, 90));
+            p.drawText(QPointF(2, y - 2), SheetMapPainter::angleLabel(m));
+        }
+    }
     p.restore();
 }
 } // namespace
@@ -144,7 +154,8 @@ const QColor &SheetMapPainter::boundaryPen() {
     return c;
 }
 
-void SheetMapPainter::paint(QPainter &p, const MapScene &scene, const MapView &view, QSizeF size) {
+void SheetMapPainter::paint(QPainter &p, const MapScene &scene, const MapView &view, QSizeF size,
+                            bool graticuleLabels) {
     p.save();
     p.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
     const QRectF frame(QPointF(0, 0), size);
@@ -222,7 +233,7 @@ void SheetMapPainter::paint(QPainter &p, const MapScene &scene, const MapView &v
     if (!tint.isNull())
         p.drawImage(QPointF(0, 0), tint);
 
-    drawGraticule(p, view, size);
+    drawGraticule(p, view, size, graticuleLabels);
 
     // The area's own polygons on top, holes and all.
     QPainterPath path;

@@ -61,8 +61,18 @@ public:
     static const QColor &cutFill();
     static const QColor &boundaryPen();
 
-    // Draws the scene as seen through `view` onto `painter`, over the rectangle (0, 0, size).
-    static void paint(QPainter &painter, const MapScene &scene, const MapView &view, QSizeF size);
+    // Draws the scene as seen through `view` onto `painter`, over the rectangle (0, 0, size);
+    // without `graticuleLabels` the lines are drawn unlabelled (a picture labels its frame).
+    static void paint(QPainter &painter, const MapScene &scene, const MapView &view, QSizeF size,
+                      bool graticuleLabels = true);
+
+    // The graticule's step in minutes for the view: the first of 1', 2', 5' ... 30° that leaves
+    // its lines far enough apart.
+    static int graticuleStep(const MapView &view);
+    // The lines of that step between two longitudes or latitudes (degrees), in minutes.
+    static std::vector<long> graticuleLines(double from, double to, int step);
+    // "116°30′", "39°", "-3°15′".
+    static QString angleLabel(long minutes);
 };
 
 class SheetMapView : public QWidget {

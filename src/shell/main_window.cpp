@@ -41,9 +41,9 @@ constexpr int kButton = 255;
 constexpr int kExpandedWidth = 9252, kExpandedHeight = 6375;
 constexpr int kBorderWidth = 2; // pixels
 
-const char *const kTabCaptions[8] = {"计算点所在图号", "范围包含图号", "计算图幅参数",
-                                     "新旧图号换算",   "不同比例图号", "旧分幅标准",
-                                     "新分幅标准",     "关于"};
+const char *const kTabCaptions[MainWindow::kPageCount] = {
+    "计算点所在图号", "范围包含图号", "计算图幅参数", "新旧图号换算", "不同比例图号",
+    "旧分幅标准",     "新分幅标准",   "关于",         "测区分幅"};
 } // namespace
 
 MainWindow::MainWindow(const MainWindowOptions &options) : m_options(options) {
@@ -126,9 +126,9 @@ void MainWindow::buildChrome() {
     QFont tabFont = m_tabs->font();
     tabFont.setPixelSize(11);
     m_tabs->setFont(tabFont);
-    // Eight captions in the strip's width.
+    // Nine captions in the strip's width.
     m_tabs->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { padding: 3px 4px; margin-right: 1px; background: #e4e4e4;"
+        "QTabBar::tab { padding: 3px 2px; margin-right: 1px; background: #e4e4e4;"
         " border: 1px solid #a0a0a0; border-bottom: none; border-top-left-radius: 3px;"
         " border-top-right-radius: 3px; }"
         "QTabBar::tab:selected { background: #f8f8f8; color: #a00000; }"
@@ -148,7 +148,7 @@ void MainWindow::buildChrome() {
             pageSwitch();
     });
 
-    for (int k = 1; k <= 8; ++k) {
+    for (int k = 1; k <= kPageCount; ++k) {
         auto *f = new QFrame(m_main);
         f->setObjectName(QStringLiteral("Frame_0%1").arg(k));
         f->setAutoFillBackground(true);
@@ -217,7 +217,7 @@ bool MainWindow::startUp() {
     {
         std::string text = m_settings->GetIniString("GridvaneProfessional", "SelectCard", "");
         auto k = legacy::toInt32(text);
-        if (k && *k >= 1 && *k <= 8)
+        if (k && *k >= 1 && *k <= kPageCount)
             selected = *k;
     }
     if (selected)

@@ -1,5 +1,5 @@
 // The main window Frm_Main: a frameless, topmost window kept off the task bar, with its header
-// strip, the tab strip with eight pages, start-up, page switching, collapsing, dragging and
+// strip, the tab strip with its pages, start-up, page switching, collapsing, dragging and
 // shutdown.
 #pragma once
 
@@ -79,7 +79,8 @@ public:
         return m_options.dataDir.isEmpty() ? m_options.programDir : m_options.dataDir;
     }
 
-    // The page frames Frame_01 .. Frame_08 (k = 1..8).
+    // The page frames Frame_01 .. Frame_09 (k = 1..kPageCount).
+    static constexpr int kPageCount = 9;
     QWidget *frame(int k) const { return m_frames[static_cast<size_t>(k - 1)]; }
     QTabBar *tabStrip() const { return m_tabs; }
     int currentPage() const { return m_currentPage; }
@@ -142,7 +143,7 @@ private:
     QToolButton *m_exit;    // Image_Exit
     QTabBar *m_tabs;        // TabStrip1
     QWidget *m_tabPane;
-    std::array<QWidget *, 8> m_frames{};
+    std::array<QWidget *, kPageCount> m_frames{};
     QPoint m_dragOffset;
     QPoint m_pressAt;       // where the button went down on a header strip
     bool m_pressed = false; // held there, no move yet

@@ -259,8 +259,8 @@ private slots:
         QTest::newRow("region") << 1
                                 << QStringList{"Text_02_ld_L", "Text_02_ld_B", "Text_02_ru_L",
                                                "Text_02_ru_B", "Cmb_02_BL",    "Option_02_1",
-                                               "Option_02_2",  "Cmd_02_计算",  "Text_02_View01",
-                                               "TabStrip1",    "Text_02_ld_L"};
+                                               "Option_02_2",  "Cmd_02_计算",  "Cmd_02_在图上显示",
+                                               "Text_02_View01", "TabStrip1",  "Text_02_ld_L"};
         // The default-ellipsoid button stands among the fields it fills.
         QTest::newRow("parameters")
             << 2
@@ -277,8 +277,16 @@ private slots:
         QTest::newRow("contained")
             << 4
             << QStringList{"Text_05_In_TH", "Cmb_05_BL", "Option_05_1", "Option_05_2",
-                           "Cmd_05_新旧图号格式", "Cmd_05_计算", "Text_05_View01", "TabStrip1",
-                           "Text_05_In_TH"};
+                           "Cmd_05_新旧图号格式", "Cmd_05_计算", "Cmd_05_在图上显示",
+                           "Text_05_View01", "TabStrip1", "Text_05_In_TH"};
+        // Save and export wait for a result; the map takes no focus.
+        QTest::newRow("survey area")
+            << 8
+            << QStringList{"Option_09_1", "Text_09_File", "Option_09_2", "Text_09_ld_L",
+                           "Text_09_ld_B", "Text_09_ru_L", "Text_09_ru_B", "Cmb_09_BL",
+                           "Cmb_09_Mode", "Option_09_3", "Option_09_4", "Cmd_09_浏览",
+                           "Cmd_09_计算", "Cmd_09_导出", "Text_09_View01", "TabStrip1",
+                           "Option_09_1"};
     }
     void tabVisitsEachPageInReadingOrderThenItsButtons() {
         QFETCH(int, tab);

@@ -180,9 +180,13 @@ private slots:
         QCOMPARE(fx.window->size(), QSize(617, 425));
         QVERIFY(fx.window->windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(fx.window->windowFlags() & Qt::WindowStaysOnTopHint);
-        QCOMPARE(fx.window->tabStrip()->count(), 8);
+        QCOMPARE(fx.window->tabStrip()->count(), 9);
         QCOMPARE(fx.window->tabStrip()->tabText(0), QStringLiteral("计算点所在图号"));
         QCOMPARE(fx.window->tabStrip()->tabText(7), QStringLiteral("关于"));
+        QCOMPARE(fx.window->tabStrip()->tabText(8), QStringLiteral("测区分幅"));
+        // Every caption whole in the strip's width.
+        const QTabBar *tabs = fx.window->tabStrip();
+        QVERIFY(tabs->tabRect(8).right() < tabs->width());
     }
 
     void startsOnThePageOfSelectCard_data() {
@@ -194,7 +198,8 @@ private slots:
         QTest::newRow("empty") << QByteArray("") << 1;
         QTest::newRow("text") << QByteArray("abc") << 1;
         QTest::newRow("0") << QByteArray("0") << 1;
-        QTest::newRow("9") << QByteArray("9") << 1;
+        QTest::newRow("9") << QByteArray("9") << 9;
+        QTest::newRow("10") << QByteArray("10") << 1;
     }
     void startsOnThePageOfSelectCard() {
         QFETCH(QByteArray, value);
