@@ -11,7 +11,7 @@ packages=(
     proj-bin time bc gdal-bin
     qt6-base-dev qt6-svg-dev libgl-dev libxcb1-dev qt6-translations-l10n
     fonts-wqy-zenhei
-    xvfb openbox xdotool x11-apps x11-utils netpbm
+    xvfb openbox xdotool x11-apps x11-utils netpbm poppler-utils
     python3 python3-shapely libgeos-dev libgdal-dev libsqlite3-dev
     fp-utils libchm-bin
     clang libclang-rt-14-dev

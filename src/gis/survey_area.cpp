@@ -1,7 +1,11 @@
 #include "gis/survey_area.h"
 
+#include <cerrno>
+#include <cstdio>
+
 #include "numbering/scale_table.h"
 #include "support/io_error.h"
+#include "support/platform.h"
 #include "support/text_reader.h"
 #include "tasks/sheet_lists.h"
 #ifdef GRIDVANE_HAVE_GEOS
@@ -30,10 +34,34 @@ bool hasGeos() {
 #endif
 }
 
+namespace {
+std::optional<std::string> checkAreaFile(const std::string &path) {
+    const platform::PathInfo info = platform::pathInfo(path);
+    if (!info.exists)
+        return text::ioFailure(text::ioErrorFromErrno(ENOENT, path)).text;
+    if (!info.regular)
+        return std::nullopt; // a folder of files, a device: the reader decides
+    std::FILE *f = platform::openFile(path, "rb");
+    if (!f)
+        return text::ioFailure(text::ioErrorFromErrno(errno ? errno : EACCES, path)).text;
+    const bool empty = std::fgetc(f) == EOF;
+    std::fclose(f);
+    if (empty)
+        return path + "：文件是空的";
+    return std::nullopt;
+}
+} // namespace
+
 std::string readSurveyArea(const SurveyAreaRequest &request, SurveyArea &area) {
     area.name = request.name.empty() ? request.path : request.name;
     area.features.clear();
     area.geographicEpsg = 4490;
+    if (!request.text) {
+        // A file that is not there, cannot be read or holds nothing is named as such, before
+        // any reader takes it for a file of the wrong kind.
+        if (auto err = checkAreaFile(request.path))
+            return *err;
+    }
 #ifdef GRIDVANE_HAVE_GDAL
     if (!request.text) {
         // Any vector file, through GDAL, in its own CRS.

@@ -21,9 +21,12 @@ constexpr double kTitleHeight = 30, kSubtitleHeight = 18;
 constexpr double kLonLabelBand = 14, kLatLabelBand = 42;
 constexpr double kFooterHeight = 34;
 
-QFont sized(QFont font, double points, bool bold = false) {
-    font.setPixelSize(0);
-    font.setPointSizeF(points);
+// A font `points` high in the page's units (points). Qt sizes a point by the device's
+// resolution and the painter's scale comes on top, so the device's share is taken out.
+QFont sized(const QPainter &p, const QFont &base, double points, bool bold = false) {
+    QFont font = base;
+    const int dpi = p.device() ? p.device()->logicalDpiY() : 72;
+    font.setPointSizeF(points * 72.0 / (dpi > 0 ? dpi : 72));
     font.setBold(bold);
     return font;
 }
@@ -47,7 +50,7 @@ void labelFrame(QPainter &p, const QRectF &frame, const MapView &view) {
     const QPointF low = view.toDegrees(QPointF(0, size.height()), size);
     const QPointF high = view.toDegrees(QPointF(size.width(), 0), size);
     p.save();
-    p.setFont(sized(p.font(), 7.5));
+    p.setFont(sized(p, p.font(), 7.5));
     const QFontMetricsF metrics(p.font());
     p.setPen(QPen(Qt::black, 0.6));
     const double tick = 4;
@@ -92,7 +95,7 @@ void northArrow(QPainter &p, QPointF tip) {
     p.drawPath(left);
     p.setBrush(Qt::white);
     p.drawPath(right);
-    p.setFont(sized(p.font(), 10, true));
+    p.setFont(sized(p, p.font(), 10, true));
     p.drawText(QRectF(tip.x() - 10, tip.y() - 16, 20, 14), Qt::AlignCenter, QStringLiteral("北"));
     p.restore();
 }
@@ -100,7 +103,7 @@ void northArrow(QPainter &p, QPointF tip) {
 // The legend's three entries from `at` (the top left of the first box) to the right.
 void legend(QPainter &p, QPointF at) {
     p.save();
-    p.setFont(sized(p.font(), 8.5));
+    p.setFont(sized(p, p.font(), 8.5));
     const QFontMetricsF metrics(p.font());
     const double boxW = 18, boxH = 11, gap = 6, spacing = 16;
     double x = at.x();
@@ -136,8 +139,10 @@ std::optional<PictureFormat> pictureFormatOf(const QString &path) {
 }
 
 QSizeF paperSize(const SheetIndexLayout &layout) {
-    const QSizeF size = QPageSize(layout.a3 ? QPageSize::A3 : QPageSize::A4).size(QPageSize::Point);
-    // QPageSize gives portrait sizes.
+    // From millimetres (QPageSize rounds its points to whole ones); portrait sizes.
+    const QSizeF size =
+        QPageSize(layout.a3 ? QPageSize::A3 : QPageSize::A4).size(QPageSize::Millimeter) * 72 /
+        25.4;
     return layout.portrait ? size : size.transposed();
 }
 
@@ -166,10 +171,10 @@ void paintSheetIndex(QPainter &p, const SheetIndexContent &content,
 
     // Title and the sheets' scale.
     p.setPen(Qt::black);
-    p.setFont(sized(base, 18, true));
+    p.setFont(sized(p, base, 18, true));
     const double width = paper.width() - 2 * kMargin;
     p.drawText(QRectF(kMargin, kMargin, width, kTitleHeight), Qt::AlignCenter, layout.title);
-    p.setFont(sized(base, 10.5));
+    p.setFont(sized(p, base, 10.5));
     p.drawText(QRectF(kMargin, kMargin + kTitleHeight, width, kSubtitleHeight), Qt::AlignCenter,
                QStringLiteral("1：%1 图幅接图表").arg(groupedDenominator(content.denominator)));
 
@@ -196,7 +201,7 @@ void paintSheetIndex(QPainter &p, const SheetIndexContent &content,
     // Legend on the left, the notes on the right.
     const double footer = bottom + kLonLabelBand + 10;
     legend(p, QPointF(frame.left(), footer));
-    p.setFont(sized(base, 8.5));
+    p.setFont(sized(p, base, 8.5));
     p.setPen(Qt::black);
     const QString notes = QStringLiteral("坐标系：%1　图幅数：%2　日期：%3")
                               .arg(content.datum)

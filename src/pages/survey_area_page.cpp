@@ -282,6 +282,7 @@ void SurveyAreaPage::compute() {
         request.path = path.toStdString();
         request.name = request.path;
         m_title = QFileInfo(path).completeBaseName();
+        m_pictureFolder = QFileInfo(path).absolutePath();
     } else {
         double ldL, ldB, ruL, ruB;
         if (!readCornerBoxes(d, Text_09_ld_L, Text_09_ld_B, ldL, ldB, true) ||
@@ -298,6 +299,7 @@ void SurveyAreaPage::compute() {
         request.name = "经度 " + SecondsToDMS(ldL, 4) + " 与 " + SecondsToDMS(ruL, 4) + "，纬度 " +
                        SecondsToDMS(ldB, 4) + " 与 " + SecondsToDMS(ruB, 4);
         m_title = QStringLiteral("测区");
+        m_pictureFolder.clear();
     }
     auto k = ScaleTable::indexOfListPosition(Cmb_09_BL->listIndex());
     if (!k)
@@ -337,8 +339,12 @@ void SurveyAreaPage::exportPicture() {
         return;
     m_layout = *layout;
     m_title = layout->title;
-    QString path = d.saveFileName(
-        m_lastPicture.isEmpty() ? m_title + QStringLiteral(".png") : m_lastPicture,
+    // The first picture is proposed beside the boundary file, named after its title.
+    QString proposedPath = m_lastPicture;
+    if (proposedPath.isEmpty())
+        proposedPath = (m_pictureFolder.isEmpty() ? QString() : m_pictureFolder + QLatin1Char('/')) +
+                       m_title + QStringLiteral(".png");
+    QString path = d.saveFileName(proposedPath,
         QStringLiteral("PNG 图片 (*.png);;SVG 图形 (*.svg);;PDF 文档 (*.pdf)"));
     if (path.isEmpty())
         return;

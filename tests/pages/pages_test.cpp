@@ -15,8 +15,7 @@
 #include "shell/controls/progress_bar.h"
 #include "shell/controls/text_input.h"
 #include "shell/main_window.h"
-#include "shell/qt_test_util.h"
-#include "shell/scripted_dialogs.h"
+#include "page_app.h"
 #include "support/text_file.h"
 
 #include <QClipboard>
@@ -41,38 +40,9 @@ using gridvane::testing::gbk;
 using gridvane::testing::readAll;
 using gridvane::testing::ScriptedDialogs;
 using gridvane::testing::writeAll;
+using gridvane::testing::App;
+using gridvane::testing::msgText;
 
-namespace {
-
-QString msgText(const ScriptedDialogs &d, size_t i) {
-    return QString::fromStdString(d.messages.at(i).text);
-}
-
-struct App {
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<MainWindow> window;
-    Pages pages{};
-
-    QString path(const char *name) const {
-        return dir.path() + QStringLiteral("/") + QString::fromUtf8(name);
-    }
-
-    void start() {
-        window = std::make_unique<MainWindow>(gridvane::testing::optionsFor(dir.path(), &dialogs));
-        pages = installPages(*window);
-        QVERIFY(window->startUp());
-        window->show();
-        dialogs.openedUrls.clear();
-    }
-    void restart() {
-        window->close();
-        window.reset();
-        start();
-    }
-};
-
-} // namespace
 
 class PagesTest : public QObject {
     Q_OBJECT
