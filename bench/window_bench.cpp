@@ -6,6 +6,7 @@
 #include "pages/pages.h"
 #include "pages/region_page.h"
 #include "pages/sheet_map.h"
+#include "pages/survey_area_page.h"
 #include "shell/controls/combo.h"
 #include "shell/controls/line_view.h"
 #include "shell/controls/option_button.h"
@@ -16,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QPushButton>
@@ -25,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -268,6 +271,55 @@ void BM_SheetMapFrame(benchmark::State &state) {
     state.counters["sheet_px"] = dx * view.pixelsPerDegree * view.xStretch();
 }
 BENCHMARK(BM_SheetMapFrame)->ArgName("width")->Arg(600)->Arg(1200)->Arg(2400)->Arg(4800)->Unit(benchmark::kMillisecond);
+
+// The survey-area page from Alt+B to the map's first frame: a boundary of 10,000 vertices (a
+// wavy ring about 170 km across, a prefecture) read from a GeoJSON file through GDAL, covered
+// at 1:5,000 (about 2,500 sheets), listed in the view and drawn.
+void BM_SurveyAreaOpenAndShow(benchmark::State &state) {
+    QTemporaryDir dir;
+    QuietDialogs dialogs;
+    const QString boundary = dir.path() + QStringLiteral("/prefecture.geojson");
+    {
+        QString ring;
+        const int n = 10000;
+        for (int i = 0; i <= n; ++i) {
+            const double a = 2 * M_PI * (i % n) / n;
+            const double r = 0.75 * (1 + 0.08 * std::sin(9 * a) + 0.03 * std::sin(41 * a));
+            ring += QStringLiteral("%1[%2,%3]")
+                        .arg(i ? QStringLiteral(",") : QString())
+                        .arg(117 + r * std::cos(a) / std::cos(31 * M_PI / 180), 0, 'f', 7)
+                        .arg(31 + r * std::sin(a), 0, 'f', 7);
+        }
+        QFile f(boundary);
+        f.open(QIODevice::WriteOnly);
+        f.write(("{\"type\":\"Polygon\",\"coordinates\":[[" + ring + "]]}").toUtf8());
+    }
+    gridvane::MainWindow w(optionsIn(dir, dialogs));
+    gridvane::Pages pages = gridvane::installPages(w);
+    if (!w.startUp()) {
+        state.SkipWithError("start-up refused");
+        return;
+    }
+    w.show();
+    w.tabStrip()->setCurrentIndex(8);
+    gridvane::SurveyAreaPage *page = pages.surveyArea;
+    page->Text_09_File->setText(boundary);
+    page->Option_09_1->click();
+    page->Cmb_09_BL->setListIndex(0); // 1:5,000
+    QImage frame(page->Map_09->size(), QImage::Format_ARGB32_Premultiplied);
+    // The first time also opens GDAL.
+    QElapsedTimer cold;
+    cold.start();
+    page->Cmd_09_计算->click();
+    page->Map_09->render(&frame);
+    state.counters["first_ms"] = static_cast<double>(cold.nsecsElapsed()) / 1e6;
+    for (auto _ : state) {
+        page->Cmd_09_计算->click();
+        page->Map_09->render(&frame);
+    }
+    state.counters["sheets"] = static_cast<double>(page->Map_09->scene().sheets.size());
+}
+BENCHMARK(BM_SurveyAreaOpenAndShow)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
