@@ -51,6 +51,19 @@ gridvane::MainWindowOptions optionsIn(const QTemporaryDir &dir, gridvane::Dialog
     return o;
 }
 
+// The window with its pages, started and shown.
+struct ShownWindow {
+    ShownWindow(const QTemporaryDir &dir, gridvane::Dialogs &dialogs)
+        : window(optionsIn(dir, dialogs)), pages(gridvane::installPages(window)) {
+        started = window.startUp();
+        if (started)
+            window.show();
+    }
+    gridvane::MainWindow window;
+    gridvane::Pages pages;
+    bool started = false;
+};
+
 // From constructing the window through start-up (settings file present) to the first paint.
 void BM_WindowStartUpToFirstPaint(benchmark::State &state) {
     QTemporaryDir dir;
@@ -98,13 +111,13 @@ long long residentKiB() {
 void BM_LargestListIntoView(benchmark::State &state) {
     QTemporaryDir dir;
     ListDialogs dialogs;
-    gridvane::MainWindow w(optionsIn(dir, dialogs));
-    gridvane::Pages pages = gridvane::installPages(w);
-    if (!w.startUp()) {
+    ShownWindow started(dir, dialogs);
+    if (!started.started) {
         state.SkipWithError("start-up refused");
         return;
     }
-    w.show();
+    gridvane::MainWindow &w = started.window;
+    gridvane::Pages &pages = started.pages;
     const int job = static_cast<int>(state.range(0));
     const bool old = state.range(1) != 0;
     QWidget *shown = nullptr;
@@ -173,13 +186,13 @@ void BM_BatchIntoView(benchmark::State &state) {
         f.write(text);
     }
     QuietDialogs dialogs;
-    gridvane::MainWindow w(optionsIn(dir, dialogs));
-    gridvane::Pages pages = gridvane::installPages(w);
-    if (!w.startUp()) {
+    ShownWindow started(dir, dialogs);
+    if (!started.started) {
         state.SkipWithError("start-up refused");
         return;
     }
-    w.show();
+    gridvane::MainWindow &w = started.window;
+    gridvane::Pages &pages = started.pages;
     w.tabStrip()->setCurrentIndex(3);
     gridvane::ConversionPage *c = pages.conversion;
     c->Opt_04_TH_2->click();
@@ -294,13 +307,13 @@ void BM_SurveyAreaOpenAndShow(benchmark::State &state) {
         f.open(QIODevice::WriteOnly);
         f.write(("{\"type\":\"Polygon\",\"coordinates\":[[" + ring + "]]}").toUtf8());
     }
-    gridvane::MainWindow w(optionsIn(dir, dialogs));
-    gridvane::Pages pages = gridvane::installPages(w);
-    if (!w.startUp()) {
+    ShownWindow started(dir, dialogs);
+    if (!started.started) {
         state.SkipWithError("start-up refused");
         return;
     }
-    w.show();
+    gridvane::MainWindow &w = started.window;
+    gridvane::Pages &pages = started.pages;
     w.tabStrip()->setCurrentIndex(8);
     gridvane::SurveyAreaPage *page = pages.surveyArea;
     page->Text_09_File->setText(boundary);

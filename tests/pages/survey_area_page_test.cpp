@@ -88,6 +88,15 @@ void saveArtefact(QWidget *w, const QString &name, qreal ratio) {
     QVERIFY(pixmap.save(QStringLiteral(GRIDVANE_ARTEFACTS "/") + name));
 }
 
+// The page computed over the example area at 1:50,000, intersecting, new numbers.
+SurveyAreaPage *computedExample(App &app) {
+    writeSettings(app, boundaryIn(app), 3, 0, 0);
+    app.start();
+    SurveyAreaPage *page = app.pages.surveyArea;
+    page->Cmd_09_计算->click();
+    return page;
+}
+
 } // namespace
 
 class SurveyAreaPageTest : public QObject {
@@ -349,10 +358,7 @@ private slots:
     // sheets' fill inside the map and the boundary's red.
     void mapShowsTheAreaAtBothScales() {
         App app;
-        writeSettings(app, boundaryIn(app), 3, 0, 0);
-        app.start();
-        SurveyAreaPage *page = app.pages.surveyArea;
-        page->Cmd_09_计算->click();
+        SurveyAreaPage *page = computedExample(app);
         saveArtefact(app.window.get(), QStringLiteral("survey-area-page-100.png"), 1);
         saveArtefact(app.window.get(), QStringLiteral("survey-area-page-200.png"), 2);
         QImage map = page->Map_09->grab().toImage();
@@ -423,10 +429,7 @@ private slots:
     // A double-click on a sheet of the map opens it on the parameters page, computed.
     void doubleClickOpensTheSheetOnTheParametersPage() {
         App app;
-        writeSettings(app, boundaryIn(app), 3, 0, 0);
-        app.start();
-        SurveyAreaPage *page = app.pages.surveyArea;
-        page->Cmd_09_计算->click();
+        SurveyAreaPage *page = computedExample(app);
         const MapScene &scene = page->Map_09->scene();
         const MapSheet &first = scene.sheets.front();
         const QPointF centre = page->Map_09->view().toPixel(
