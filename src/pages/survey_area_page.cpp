@@ -428,6 +428,7 @@ std::optional<SheetIndexLayout> askLayoutDialog(QWidget *parent, const SheetInde
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     form->addRow(buttons);
+    auto centre = centreWhenExposed(&dialog, parent ? parent->window() : nullptr);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     SheetIndexLayout chosen;

@@ -86,6 +86,10 @@ private:
 };
 } // namespace
 
+std::unique_ptr<QObject> centreWhenExposed(QWidget *box, QWidget *window) {
+    return std::make_unique<CentreWhenExposed>(box, window);
+}
+
 std::function<void(const Message &)> messagesUntilIgnored(Dialogs &dialogs) {
     auto ignored = std::make_shared<bool>(false);
     return [&dialogs, ignored](const Message &m) {
@@ -103,7 +107,7 @@ Answer QtDialogs::show(const Message &msg, bool offerIgnoreAll) {
     prepareMessageBox(box, msg, tryAgain, cont, offerIgnoreAll, &ignoreAll);
     // Once on the screen, at its final size and in its frame, the box is put in the middle of
     // the window (or screen), whatever the window manager did with it when it mapped it.
-    CentreWhenExposed centre(&box, m_parent);
+    auto centre = centreWhenExposed(&box, m_parent);
     int r = box.exec();
     if (ignoreAll && box.clickedButton() == ignoreAll)
         return Answer::IgnoreAll;

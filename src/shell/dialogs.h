@@ -9,10 +9,12 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QFont;
 class QMessageBox;
+class QObject;
 class QWidget;
 
 namespace gridvane {
@@ -77,6 +79,11 @@ std::function<void(const Message &)> messagesUntilIgnored(Dialogs &dialogs);
 // Puts a shown top-level box's own area in the middle of the window's, or of the screen while
 // the window is not shown.
 void centreOnWindow(QWidget *box, QWidget *window);
+
+// Puts a dialog in the middle of the window the first time it is exposed, once the window
+// manager has framed it, whatever that did with it when it mapped it. Keep the object while the
+// dialog is shown.
+std::unique_ptr<QObject> centreWhenExposed(QWidget *box, QWidget *window);
 
 // The font a table message is shown in: CJK monospaced, a Latin character half an ideograph.
 QFont tableFont(const QFont &like);
