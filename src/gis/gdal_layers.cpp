@@ -88,11 +88,9 @@ GisLayerFile::open(const std::string &path, GisKind kind, int geographicEpsg, bo
     } else {
         // A Shapefile is several files: they are written in a folder of their own beside the
         // target and moved into place together.
+        // Its names are held before the folder is made: a signal that comes as soon as the
+        // folder is there finds it held.
         m->temporary = temporary;
-        std::error_code ec;
-        fs::create_directory(m->temporary, ec);
-        if (ec)
-            return "不能写 " + path + "：" + ec.message();
         file = m->temporary / m->target.filename();
         for (const char *part : {".shp", ".shx", ".dbf", ".prj", ".cpg"}) {
             fs::path p = file;
@@ -100,6 +98,10 @@ GisLayerFile::open(const std::string &path, GisKind kind, int geographicEpsg, bo
             m->held.push_back(std::make_unique<durable::HeldTemporary>(p.string()));
         }
         m->held.push_back(std::make_unique<durable::HeldTemporary>(m->temporary.string()));
+        std::error_code ec;
+        fs::create_directory(m->temporary, ec);
+        if (ec)
+            return "不能写 " + path + "：" + ec.message();
     }
     m->open = true;
     auto refuse = [&] {
