@@ -112,6 +112,13 @@ GV_API gv_error gv_gk_inverse(const gv_ellipsoid *e, double central_meridian, do
                        double *lon, double *lat, double *convergence);
 /* x is northing, y easting with 500 km added (the sheets' convention); no zone prefix. */
 
+/* A sheet's parameters (corners in seconds with their Gauss-Krüger coordinates, central meridian,
+   zone, convergence, area, edge lengths on the map) on an ellipsoid named as for
+   gv_ellipsoid_find (NULL: CGCS2000), as one JSON object, the one gridvane-cli params --format
+   json prints; GV_OLD shows the old number. About 1 KB: GV_E_BUFFER when `size` is too small. */
+GV_API gv_error gv_params_json(const char *number, const char *ellipsoid, uint32_t flags,
+                               char *out, size_t size);
+
 #ifdef __cplusplus
 }
 #endif

@@ -6,13 +6,16 @@
 
 #include "geodesy/ellipsoid.h"
 #include "geodesy/gauss_krueger.h"
+#include "formats/parameter_json.h"
 #include "geodesy/gis_angles.h"
+#include "geodesy/sheet_geometry.h"
 #include "geometry/cover.h"
 #include "numbering/convert.h"
 #include "numbering/locate.h"
 #include "numbering/scale_table.h"
 #include "numbering/sheet_reader.h"
 #include "tasks/neighbours.h"
+#include "tasks/sheet_parameters.h"
 #include "tasks/sheet_lists.h"
 
 #include <cmath>
@@ -594,6 +597,31 @@ gv_error gv_ellipsoid_find(const char *name, gv_ellipsoid *e) {
         const EllipsoidEntry &entry = EllipsoidTable::at(*at);
         e->a = entry.a;
         e->f = entry.flattening();
+        return succeeded();
+    });
+}
+
+gv_error gv_params_json(const char *number, const char *ellipsoid, uint32_t flags, char *out,
+                        size_t size) {
+    return guarded([&] {
+        if (!number || !out || !onlyFlags(flags, GV_OLD))
+            return failed(GV_E_ARGUMENT, "参数错误");
+        const char *name = ellipsoid ? ellipsoid : "CGCS2000";
+        std::optional<int> at = EllipsoidTable::find(name);
+        if (!at)
+            at = EllipsoidTable::findByGisName(name);
+        if (!at || *at == EllipsoidTable::kUserDefined)
+            return failed(GV_E_ARGUMENT, "没有这个椭球：" + std::string(name));
+        const EllipsoidEntry &entry = EllipsoidTable::at(*at);
+        double a = 0, f = 0;
+        EllipsoidTable::valuesAsShown(entry, a, f);
+        if ((flags & GV_OLD) && isLargeScaleNumber(number))
+            return failed(GV_E_NO_OLD, noOldNumberMessage().text);
+        SheetGeometry g;
+        if (auto m = computeSheetParameters(number, !(flags & GV_OLD), entry.name, a, f, g, true))
+            return failed(GV_E_SHEET, m->text);
+        if (gv_error e = copyOut(formats::parameterJson(g), out, size))
+            return e;
         return succeeded();
     });
 }

@@ -289,8 +289,7 @@ std::optional<std::string> chooseEllipsoid(const Args &args, int defaultPosition
     out.name = entry.name;
     bool haveA = false, haveF = false;
     if (!entry.userDefined) {
-        out.a = *EllipsoidTable::readValue(EllipsoidTable::axisText(entry.a));
-        out.f = *EllipsoidTable::readValue(EllipsoidTable::flatteningText(entry.flattening()));
+        EllipsoidTable::valuesAsShown(entry, out.a, out.f);
         haveA = haveF = true;
     }
     bool custom = false;

@@ -89,6 +89,11 @@ std::string EllipsoidTable::flatteningText(double f) {
     return mant + e;
 }
 
+void EllipsoidTable::valuesAsShown(const EllipsoidEntry &entry, double &a, double &f) {
+    a = *readValue(axisText(entry.a));
+    f = *readValue(flatteningText(entry.flattening()));
+}
+
 std::optional<double> EllipsoidTable::readValue(std::string_view text) {
     size_t b = text.find_first_not_of(" \t");
     if (b == std::string_view::npos)

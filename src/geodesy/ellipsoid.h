@@ -37,6 +37,9 @@ public:
     static std::string flatteningText(double f);
     // Reads a box's text as a decimal number; nothing when it does not hold one.
     static std::optional<double> readValue(std::string_view text);
+    // The axis and flattening of an entry as the window computes with them: read back from the
+    // texts its boxes show. Not for the user-defined entry.
+    static void valuesAsShown(const EllipsoidEntry &entry, double &a, double &f);
 };
 
 // Quantities derived from a and f.

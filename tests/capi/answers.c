@@ -121,6 +121,11 @@ int main(void) {
                                   flagsOf(fields[2]) | GV_WKT, atof(fields[3]), &e);
             list(l, e);
             continue;
+        } else if (strcmp(fields[0], "params") == 0 && n == 4) {
+            char out[4096];
+            e = gv_params_json(fields[1], fields[2], flagsOf(fields[3]), out, sizeof out);
+            if (e == GV_OK)
+                printf("%s\n", out);
         } else if (strcmp(fields[0], "ellipsoid") == 0 && n == 2) {
             gv_ellipsoid el;
             e = gv_ellipsoid_find(fields[1], &el);

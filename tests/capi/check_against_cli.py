@@ -179,6 +179,26 @@ for name, (a, f) in published.items():
     if abs(float(got[0]) - a) > 1e-6 or abs(float(got[1]) - f) > 1e-15:
         fail(f"ellipsoid {name}: {got}, published {a} {f}")
 
+# ---- sheet parameters: the params command's JSON, on each ellipsoid, new and old ----
+for number in ("J50E001001", "K-49-144-D", "H49D012012", "J50G064064", "G50H149071", "J50I130202"):
+    for name in ("CGCS2000", "Beijing1954", "1980西安坐标系", "WGS84"):
+        for flags in ("", "o"):
+            arguments = ["params", number, "--ellipsoid", name, "--format", "json"]
+            if flags:
+                arguments.append("--old")
+            want = run_cli(*arguments)
+            got = ask([["params", number, name, flags or "-"]])[0][0]
+            if want.returncode != 0:
+                # No old number for a large scale: refused by both.
+                if not got.startswith("ERR GV_E_NO_OLD"):
+                    fail(f"params {number} {name} {flags}: {got[:80]}, cli refuses")
+            elif got != want.stdout.strip():
+                fail(f"params {number} {name} {flags}: {got[:80]}, cli {want.stdout[:80]}")
+for bad in (["X99", "CGCS2000", "-"], ["J50E001001", "no such", "-"], ["J50I130202", "CGCS2000", "o"]):
+    got = ask([["params", *bad]])[0][0]
+    if not got.startswith("ERR"):
+        fail(f"params {bad}: {got[:80]}")
+
 # ---- Gauss-Krueger against PROJ ----
 PROJ_ELLIPSOIDS = {"CGCS2000": "+ellps=GRS80", "Beijing1954": "+ellps=krass",
                    "Xian1980": "+a=6378140 +rf=298.257"}
