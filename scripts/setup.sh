@@ -13,6 +13,7 @@ packages=(
     fonts-wqy-zenhei
     xvfb openbox xdotool x11-apps x11-utils netpbm poppler-utils
     python3 python3-shapely libgeos-dev libgdal-dev libsqlite3-dev
+    postgresql-15 postgresql-server-dev-15 postgresql-15-postgis-3
     fp-utils libchm-bin
     clang libclang-rt-14-dev
     dpkg-dev file desktop-file-utils appstream lintian man-db bash-completion

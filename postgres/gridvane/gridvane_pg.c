@@ -1,0 +1,376 @@
+/* The gridvane extension: libgridvane's C interface as SQL functions. This is the one file that
+ * sees the server's headers. libgridvane never throws and never aborts (every C++ exception is
+ * caught inside it and turned into a gv_error), so nothing but plain C returns meet PostgreSQL's
+ * error machinery here; a list the library allocated is freed by a memory-context callback,
+ * so that an error or a cancel in the middle of a set leaks nothing. */
+#include "postgres.h"
+
+#include "catalog/pg_type.h"
+#include "fmgr.h"
+#include "funcapi.h"
+#include "miscadmin.h"
+#include "utils/builtins.h"
+#include "utils/jsonb.h"
+#include "utils/tuplestore.h"
+
+#include <gridvane.h>
+
+#include <math.h>
+#include <string.h>
+
+PG_MODULE_MAGIC;
+
+/* An ERROR with the library's message: 22P02 for text that is no sheet number, 22023 for any
+ * other bad value, out of memory as the server's own. */
+static void
+raise_gv_error(gv_error e)
+{
+    /* The window's messages break their lines with CR LF; the server's with LF. */
+    char *message = pstrdup(gv_last_message());
+    char *from = message, *to = message;
+
+    for (; *from; ++from)
+        if (!(from[0] == '\r' && from[1] == '\n'))
+            *to++ = *from;
+    *to = '\0';
+
+    if (e == GV_E_MEMORY)
+        ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("%s", message)));
+    ereport(ERROR,
+            (errcode(e == GV_E_SHEET ? ERRCODE_INVALID_TEXT_REPRESENTATION
+                                     : ERRCODE_INVALID_PARAMETER_VALUE),
+             errmsg("%s", message[0] ? message : gv_error_name(e))));
+}
+
+static void
+check(gv_error e)
+{
+    if (e != GV_OK)
+        raise_gv_error(e);
+}
+
+/* A text argument as a NUL-terminated string in the current memory context. */
+static char *
+arg_text(FunctionCallInfo fcinfo, int n)
+{
+    return text_to_cstring(PG_GETARG_TEXT_PP(n));
+}
+
+/* Sets of rows are formed whole (materialize mode) into the tuplestore the caller gives. */
+static Tuplestorestate *
+begin_rows(FunctionCallInfo fcinfo, TupleDesc *desc)
+{
+    ReturnSetInfo *rsinfo;
+
+    InitMaterializedSRF(fcinfo, 0);
+    rsinfo = (ReturnSetInfo *) fcinfo->resultinfo;
+    *desc = rsinfo->setDesc;
+    return rsinfo->setResult;
+}
+
+/* The same for a set of text (SETOF text has no row type to take the description from). */
+static Tuplestorestate *
+begin_text_rows(FunctionCallInfo fcinfo, TupleDesc *desc)
+{
+    ReturnSetInfo *rsinfo = (ReturnSetInfo *) fcinfo->resultinfo;
+    MemoryContext old;
+    Tuplestorestate *rows;
+
+    if (!rsinfo || !IsA(rsinfo, ReturnSetInfo) || !(rsinfo->allowedModes & SFRM_Materialize))
+        ereport(ERROR, (errcode(ERRCODE_FEATURE_NOT_SUPPORTED),
+                        errmsg("set-valued function called in context that cannot accept a set")));
+    old = MemoryContextSwitchTo(rsinfo->econtext->ecxt_per_query_memory);
+    *desc = CreateTemplateTupleDesc(1);
+    TupleDescInitEntry(*desc, (AttrNumber) 1, "sheet", TEXTOID, -1, 0);
+    rows = tuplestore_begin_heap(rsinfo->allowedModes & SFRM_Materialize_Random, false, work_mem);
+    rsinfo->returnMode = SFRM_Materialize;
+    rsinfo->setResult = rows;
+    rsinfo->setDesc = *desc;
+    MemoryContextSwitchTo(old);
+    return rows;
+}
+
+/* A list of the library, freed when the memory context it belongs to goes, whatever ends the
+ * call. */
+typedef struct HeldList
+{
+    gv_list *list;
+    MemoryContextCallback callback;
+} HeldList;
+
+static void
+free_held_list(void *arg)
+{
+    HeldList *held = (HeldList *) arg;
+
+    if (held->list)
+        gv_list_free(held->list);
+    held->list = NULL;
+}
+
+static HeldList *
+hold_list(gv_list *list, gv_error error)
+{
+    HeldList *held;
+
+    if (!list)
+        raise_gv_error(error != GV_OK ? error : GV_E_MEMORY);
+    held = palloc0(sizeof(HeldList));
+    held->list = list;
+    held->callback.func = free_held_list;
+    held->callback.arg = held;
+    MemoryContextRegisterResetCallback(CurrentMemoryContext, &held->callback);
+    return held;
+}
+
+static void
+release_list(HeldList *held)
+{
+    free_held_list(held);
+}
+
+/* Every sheet number of a list as rows of one text column. */
+static void
+list_numbers(FunctionCallInfo fcinfo, gv_list *list, gv_error error)
+{
+    HeldList *held = hold_list(list, error);
+    TupleDesc desc;
+    Tuplestorestate *rows = begin_text_rows(fcinfo, &desc);
+    gv_item item;
+
+    while (gv_list_next(held->list, &item))
+    {
+        Datum value = CStringGetTextDatum(item.number);
+        bool null = false;
+
+        CHECK_FOR_INTERRUPTS();
+        tuplestore_putvalues(rows, desc, &value, &null);
+    }
+    release_list(held);
+}
+
+static uint32_t
+mode_flags(const char *mode)
+{
+    if (pg_strcasecmp(mode, "intersects") == 0)
+        return 0;
+    if (pg_strcasecmp(mode, "within") == 0)
+        return GV_COVER_WITHIN;
+    if (pg_strcasecmp(mode, "centre") == 0 || pg_strcasecmp(mode, "center") == 0)
+        return GV_COVER_CENTRE;
+    ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                    errmsg("mode 只能是 intersects、within 或 centre：%s", mode)));
+    return 0;
+}
+
+PG_FUNCTION_INFO_V1(gv_sheet_lonlat);
+Datum
+gv_sheet_lonlat(PG_FUNCTION_ARGS)
+{
+    char number[GV_OLD_NUMBER_SIZE];
+
+    check(gv_locate(PG_GETARG_FLOAT8(0), PG_GETARG_FLOAT8(1), PG_GETARG_INT32(2),
+                    PG_GETARG_BOOL(3) ? GV_OLD : 0, number, sizeof number));
+    PG_RETURN_TEXT_P(cstring_to_text(number));
+}
+
+/* The sheets of all eleven scales holding a point: scale, new number, old number (NULL for the
+ * three large scales). */
+PG_FUNCTION_INFO_V1(gv_sheets_lonlat);
+Datum
+gv_sheets_lonlat(PG_FUNCTION_ARGS)
+{
+    static const int32 scales[] = {1000000, 500000, 250000, 100000, 50000, 25000,
+                                   10000,   5000,   2000,   1000,   500};
+    const double lon = PG_GETARG_FLOAT8(0), lat = PG_GETARG_FLOAT8(1);
+    TupleDesc desc;
+    Tuplestorestate *rows = begin_rows(fcinfo, &desc);
+
+    for (size_t i = 0; i < lengthof(scales); ++i)
+    {
+        char number[GV_NUMBER_SIZE], old[GV_OLD_NUMBER_SIZE];
+        Datum values[3];
+        bool nulls[3] = {false, false, false};
+
+        check(gv_locate(lon, lat, scales[i], 0, number, sizeof number));
+        values[0] = Int32GetDatum(scales[i]);
+        values[1] = CStringGetTextDatum(number);
+        if (gv_convert(number, old, sizeof old) == GV_OK)
+            values[2] = CStringGetTextDatum(old);
+        else
+        {
+            values[2] = (Datum) 0;
+            nulls[2] = true;
+        }
+        tuplestore_putvalues(rows, desc, values, nulls);
+    }
+    return (Datum) 0;
+}
+
+PG_FUNCTION_INFO_V1(gv_convert_text);
+Datum
+gv_convert_text(PG_FUNCTION_ARGS)
+{
+    char out[GV_OLD_NUMBER_SIZE];
+
+    check(gv_convert(arg_text(fcinfo, 0), out, sizeof out));
+    PG_RETURN_TEXT_P(cstring_to_text(out));
+}
+
+PG_FUNCTION_INFO_V1(gv_normalize_text);
+Datum
+gv_normalize_text(PG_FUNCTION_ARGS)
+{
+    gv_sheet sheet;
+
+    check(gv_sheet_read(arg_text(fcinfo, 0), &sheet));
+    PG_RETURN_TEXT_P(cstring_to_text(sheet.number));
+}
+
+PG_FUNCTION_INFO_V1(gv_scale_text);
+Datum
+gv_scale_text(PG_FUNCTION_ARGS)
+{
+    gv_sheet sheet;
+
+    check(gv_sheet_read(arg_text(fcinfo, 0), &sheet));
+    PG_RETURN_INT32(sheet.denominator);
+}
+
+PG_FUNCTION_INFO_V1(gv_is_sheet_text);
+Datum
+gv_is_sheet_text(PG_FUNCTION_ARGS)
+{
+    gv_sheet sheet;
+
+    PG_RETURN_BOOL(gv_sheet_read(arg_text(fcinfo, 0), &sheet) == GV_OK);
+}
+
+PG_FUNCTION_INFO_V1(gv_bounds_text);
+Datum
+gv_bounds_text(PG_FUNCTION_ARGS)
+{
+    gv_sheet sheet;
+    TupleDesc desc;
+    Tuplestorestate *rows;
+    Datum values[4];
+    bool nulls[4] = {false, false, false, false};
+
+    check(gv_sheet_read(arg_text(fcinfo, 0), &sheet));
+    rows = begin_rows(fcinfo, &desc);
+    values[0] = Float8GetDatum(sheet.west);
+    values[1] = Float8GetDatum(sheet.south);
+    values[2] = Float8GetDatum(sheet.east);
+    values[3] = Float8GetDatum(sheet.north);
+    tuplestore_putvalues(rows, desc, values, nulls);
+    return (Datum) 0;
+}
+
+PG_FUNCTION_INFO_V1(gv_parent_text);
+Datum
+gv_parent_text(PG_FUNCTION_ARGS)
+{
+    char out[GV_NUMBER_SIZE];
+
+    check(gv_parent(arg_text(fcinfo, 0), PG_GETARG_INT32(1), 0, out, sizeof out));
+    PG_RETURN_TEXT_P(cstring_to_text(out));
+}
+
+PG_FUNCTION_INFO_V1(gv_children_text);
+Datum
+gv_children_text(PG_FUNCTION_ARGS)
+{
+    gv_error error = GV_OK;
+    gv_list *list = gv_contained(arg_text(fcinfo, 0), PG_GETARG_INT32(1), 0, &error);
+
+    list_numbers(fcinfo, list, error);
+    return (Datum) 0;
+}
+
+PG_FUNCTION_INFO_V1(gv_neighbours_text);
+Datum
+gv_neighbours_text(PG_FUNCTION_ARGS)
+{
+    static const char *const directions[8] = {"nw", "n", "ne", "w", "e", "sw", "s", "se"};
+    char cells[8][GV_NUMBER_SIZE];
+    TupleDesc desc;
+    Tuplestorestate *rows;
+
+    check(gv_neighbours(arg_text(fcinfo, 0), 0, cells[0], GV_NUMBER_SIZE));
+    rows = begin_rows(fcinfo, &desc);
+    for (int i = 0; i < 8; ++i)
+    {
+        Datum values[2];
+        bool nulls[2] = {false, cells[i][0] == '\0'};
+
+        values[0] = CStringGetTextDatum(directions[i]);
+        values[1] = nulls[1] ? (Datum) 0 : CStringGetTextDatum(cells[i]);
+        tuplestore_putvalues(rows, desc, values, nulls);
+    }
+    return (Datum) 0;
+}
+
+PG_FUNCTION_INFO_V1(gv_region_box);
+Datum
+gv_region_box(PG_FUNCTION_ARGS)
+{
+    gv_error error = GV_OK;
+    gv_list *list = gv_region(PG_GETARG_FLOAT8(0), PG_GETARG_FLOAT8(1), PG_GETARG_FLOAT8(2),
+                              PG_GETARG_FLOAT8(3), PG_GETARG_INT32(4), 0, &error);
+
+    list_numbers(fcinfo, list, error);
+    return (Datum) 0;
+}
+
+/* The sheets covering a polygon given as WKB: sheet, share of it inside. */
+PG_FUNCTION_INFO_V1(gv_cover_wkb);
+Datum
+gv_cover_wkb(PG_FUNCTION_ARGS)
+{
+    bytea *wkb = PG_GETARG_BYTEA_PP(0);
+    const int32 scale = PG_GETARG_INT32(1);
+    const uint32_t flags = mode_flags(arg_text(fcinfo, 2));
+    const double min_overlap = PG_GETARG_FLOAT8(3);
+    gv_error error = GV_OK;
+    gv_list *list;
+    HeldList *held;
+    TupleDesc desc;
+    Tuplestorestate *rows;
+    gv_item item;
+
+    if (!(min_overlap >= 0 && min_overlap <= 1))
+        ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                        errmsg("min_overlap 应为 0 到 1 之间的数：%g", min_overlap)));
+    list = gv_cover(VARDATA_ANY(wkb), VARSIZE_ANY_EXHDR(wkb), scale, flags, min_overlap, &error);
+    held = hold_list(list, error);
+    rows = begin_rows(fcinfo, &desc);
+    while (gv_list_next(held->list, &item))
+    {
+        Datum values[2];
+        bool nulls[2] = {false, false};
+
+        CHECK_FOR_INTERRUPTS();
+        values[0] = CStringGetTextDatum(item.number);
+        values[1] = Float8GetDatum(item.overlap);
+        tuplestore_putvalues(rows, desc, values, nulls);
+    }
+    release_list(held);
+    return (Datum) 0;
+}
+
+PG_FUNCTION_INFO_V1(gv_params_text);
+Datum
+gv_params_text(PG_FUNCTION_ARGS)
+{
+    char json[4096];
+
+    check(gv_params_json(arg_text(fcinfo, 0), arg_text(fcinfo, 1), 0, json, sizeof json));
+    PG_RETURN_DATUM(DirectFunctionCall1(jsonb_in, CStringGetDatum(json)));
+}
+
+PG_FUNCTION_INFO_V1(gv_version_text);
+Datum
+gv_version_text(PG_FUNCTION_ARGS)
+{
+    PG_RETURN_TEXT_P(cstring_to_text(gv_version()));
+}
