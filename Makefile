@@ -63,17 +63,20 @@ fuzz-build: setup
 # and libgridvane-dev_… (its header, pkg-config file and CMake package), here in the top folder.
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB -B $(CURDIR) >/dev/null && rm -rf $(CURDIR)/_CPack_Packages
-	@ls $(CURDIR)/gridvane_*.deb $(CURDIR)/libgridvane1_*.deb $(CURDIR)/libgridvane-dev_*.deb
+	@ls $(CURDIR)/gridvane_*.deb $(CURDIR)/libgridvane1_*.deb $(CURDIR)/libgridvane-dev_*.deb \
+		$(CURDIR)/postgresql-*-gridvane_*.deb
 
 bench: build
 	./$(BUILD_DIR)/bench/gridvane_bench
 	./$(BUILD_DIR)/bench/gridvane_window_bench
 	./$(BUILD_DIR)/bench/gridvane_capi_bench
 	bash bench/cli_throughput.sh $(BUILD_DIR)
+	bash bench/postgres_bench.sh $(BUILD_DIR)
 
 # The command line's streaming against its references (proj, the release before, cat).
 bench-cli: build
 	bash bench/cli_throughput.sh $(BUILD_DIR)
+	bash bench/postgres_bench.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(CLI_DIR) $(WIN_DIR)

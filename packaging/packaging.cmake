@@ -68,8 +68,23 @@ install(FILES packaging/gridvane-cli.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/b
         RENAME gridvane-cli)
 install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/gridvane)
+# The PostgreSQL extensions, where they were built: postgresql-NN-gridvane, its files where the
+# server's own packages put an extension's.
+set(GRIDVANE_PACKAGES "library:libgridvane1" "development:libgridvane-dev")
+if(TARGET postgres_extensions)
+  execute_process(COMMAND ${PG_CONFIG} --version OUTPUT_VARIABLE pg_version
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  string(REGEX MATCH "[0-9]+" GRIDVANE_PG_MAJOR "${pg_version}")
+  set(GRIDVANE_PG_PACKAGE postgresql-${GRIDVANE_PG_MAJOR}-gridvane)
+  install(FILES ${GRIDVANE_PG_DIR}/gridvane.so
+          DESTINATION lib/postgresql/${GRIDVANE_PG_MAJOR}/lib COMPONENT postgres)
+  install(FILES ${GRIDVANE_PG_FILES}
+          DESTINATION share/postgresql/${GRIDVANE_PG_MAJOR}/extension COMPONENT postgres)
+  list(APPEND GRIDVANE_PACKAGES "postgres:${GRIDVANE_PG_PACKAGE}")
+endif()
 # Every package carries its copyright and changelog.
-foreach(pair "library;libgridvane1" "development;libgridvane-dev")
+foreach(entry ${GRIDVANE_PACKAGES})
+  string(REPLACE ":" ";" pair "${entry}")
   list(GET pair 0 component)
   list(GET pair 1 package)
   install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
@@ -82,6 +97,25 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME gridvane)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL program library development)
+if(TARGET postgres_extensions)
+  list(APPEND CPACK_COMPONENTS_ALL postgres)
+  set(CPACK_DEBIAN_POSTGRES_PACKAGE_NAME ${GRIDVANE_PG_PACKAGE})
+  set(CPACK_DEBIAN_POSTGRES_PACKAGE_SECTION database)
+  # libgridvane1 is one of ours: the search for the binaries' libraries finds it in the build
+  # folder, with no shlibs file there, so the dependency is named.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR})
+  set(CPACK_DEBIAN_POSTGRES_PACKAGE_DEPENDS
+      "postgresql-${GRIDVANE_PG_MAJOR}, libgridvane1 (>= ${PROJECT_VERSION})")
+  set(CPACK_DEBIAN_POSTGRES_PACKAGE_SUGGESTS "postgresql-${GRIDVANE_PG_MAJOR}-postgis-3")
+  set(CPACK_DEBIAN_POSTGRES_DESCRIPTION
+    "The PostgreSQL extensions gridvane and gridvane_postgis: the sheet numbers
+of China's national basic-scale topographic maps (1:1,000,000 to 1:500) in
+SQL. gridvane gives the sheet holding a point, conversion between the new
+and the old numbering, bounds, parent, children and neighbours of a sheet,
+the sheets of a rectangle or covering a polygon and a sheet's parameters;
+every function is immutable and parallel-safe, for functional indexes and
+parallel plans. gridvane_postgis (needs PostGIS) takes and gives geometries.")
+endif()
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME gridvane)
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME libgridvane1)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libgridvane-dev)

@@ -102,8 +102,29 @@ gcc -std=c99 -Wall "$work/prog.c" $(PKG_CONFIG_PATH=$pcdir pkg-config --cflags -
 [[ $(LD_LIBRARY_PATH=$(dirname "$(find "$libroot" -name 'libgridvane.so.1')") "$work/prog") == \
     J50H005071 ]] || fail "the C program's answer"
 
+# The PostgreSQL extensions' package, where the build has it: its files where the server looks,
+# and CREATE EXTENSION from them (with the library's package) in a server of its own.
+packages=("$deb" "$lib" "$dev")
+pg=$(ls "$work"/out/postgresql-*-gridvane_*_amd64.deb 2>/dev/null || true)
+if [[ -n $pg ]]; then
+    packages+=("$pg")
+    dpkg-deb -f "$pg" Depends | grep -q "libgridvane1 (>= " || fail "the extensions' dependency"
+    pgroot=$work/pgroot
+    dpkg -x "$pg" "$pgroot"
+    major=$(pg_config --version | grep -o '[0-9]\+' | head -1)
+    extensions=$work/extensions
+    mkdir -p "$extensions"
+    cp "$pgroot/usr/lib/postgresql/$major/lib/gridvane.so" \
+        "$pgroot/usr/share/postgresql/$major/extension/"* "$extensions/" ||
+        fail "the extensions' files are not where the server looks"
+    answer=$(bash "$(dirname "$0")/postgres/throwaway_server.sh" "$extensions" \
+        "$(dirname "$(find "$libroot" -name 'libgridvane.so.1')")" -- \
+        psql -X -At -c "CREATE EXTENSION gridvane" -c "SELECT gv_sheet(116.4, 39.9, 50000, true)")
+    [[ $answer == *"J-50-5-B"* ]] || fail "the packaged extension answers $answer"
+fi
+
 # Debian's own checks: no errors.
-for package in "$deb" "$lib" "$dev"; do
+for package in "${packages[@]}"; do
     lintian --fail-on error "$package" >/dev/null 2>&1 ||
         fail "lintian: $(lintian "$package" 2>&1 | grep '^E:' | head -3)"
 done

@@ -12,7 +12,7 @@
 set -euo pipefail
 
 extensions=$(cd "$1" && pwd)
-library=$(cd "$2" && pwd)
+library_given=$(cd "$2" && pwd)
 shift 2
 [ "${1:-}" = "--" ] && shift
 
@@ -22,6 +22,8 @@ pkglibdir=$(pg_config --pkglibdir)
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/gridvane-pg.XXXXXX")
 chmod 755 "$root"
+# The library is copied in too: the server's account may not read the folders it came from.
+library=$root/lib
 data=$root/data
 socket=$root/socket
 log=$root/server.log
@@ -64,6 +66,8 @@ done
 ln -s "$sharedir"/extension/* "$tree$sharedir/extension/"
 ln -s "$pkglibdir"/* "$tree$pkglibdir/"
 cp "$extensions"/gridvane.so "$tree$pkglibdir/"
+mkdir -p "$library"
+cp -P "$library_given"/libgridvane.so* "$library/"
 cp "$extensions"/*.control "$extensions"/*--*.sql "$tree$sharedir/extension/"
 chmod -R a+rX "$root"
 
