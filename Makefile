@@ -36,7 +36,7 @@ test: build fuzz-build cli-build
 # same command-line tests against the Windows build under wine64.
 cli-build: setup windows-build
 	@cmake -S . -B $(CLI_DIR) -DCMAKE_BUILD_TYPE=Release -DGRIDVANE_GUI=OFF -DGRIDVANE_BENCH=OFF \
-		-DGRIDVANE_POSTGRES=OFF \
+		-DGRIDVANE_POSTGRES=OFF -DGRIDVANE_PYTHON=OFF \
 		-DGRIDVANE_WINDOWS_CLI=$(CURDIR)/$(WIN_DIR)/gridvane-cli.exe >/dev/null
 	@cmake --build $(CLI_DIR) -j $(JOBS)
 

@@ -14,6 +14,8 @@ packages=(
     xvfb openbox xdotool x11-apps x11-utils netpbm poppler-utils
     python3 python3-shapely libgeos-dev libgdal-dev libsqlite3-dev
     postgresql-15 postgresql-server-dev-15 postgresql-15-postgis-3
+    python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pandas python3-geopandas
+    python3-fiona python3-dask python3-distributed python3-pytest python3-setuptools python3-pip
     fp-utils libchm-bin
     clang libclang-rt-14-dev
     dpkg-dev file desktop-file-utils appstream lintian man-db bash-completion

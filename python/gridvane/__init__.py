@@ -1,0 +1,229 @@
+"""Sheet numbers of China's national basic-scale topographic maps, 1:1,000,000 to 1:500.
+
+Angles are decimal degrees, longitude first; scales are denominators (1000000 500000 250000
+100000 50000 25000 10000 5000 2000 1000 500). A point on a sheet's west or south edge lies in
+that sheet. Functions take a scalar (and give a scalar) or anything array-like: numpy arrays of
+any float type, pandas Series (the result keeps the index), lists. Array results are numpy arrays
+of fixed-width strings, where a point or number that cannot be used is an empty string with
+``errors="coerce"``; with ``errors="raise"`` (the default) it raises ``ValueError`` naming its
+position and the library's message (in Chinese, as the window and the command line say it).
+"""
+import json as _json
+import math as _math
+
+import numpy as _np
+
+from . import _gridvane
+
+__version__ = _gridvane.version
+
+SCALES = (1000000, 500000, 250000, 100000, 50000, 25000, 10000, 5000, 2000, 1000, 500)
+_LARGE = (2000, 1000, 500)
+_MODES = {"intersects": 0, "within": _gridvane.COVER_WITHIN, "centre": _gridvane.COVER_CENTRE,
+          "center": _gridvane.COVER_CENTRE}
+
+__all__ = ["locate", "convert", "normalize", "scale_of", "bounds", "parent", "children",
+           "neighbours", "region", "cover", "params", "gk_forward", "gk_inverse", "ellipsoids",
+           "SCALES", "__version__"]
+
+
+def _series_index(value):
+    """The index of a pandas Series, or None (pandas is not needed otherwise)."""
+    index = getattr(value, "index", None)
+    if index is not None and hasattr(value, "to_numpy"):
+        return index
+    return None
+
+
+def _as_series(values, index, name=None):
+    if index is None:
+        return values
+    import pandas as pd
+    return pd.Series(values, index=index, name=name)
+
+
+def _check_errors(errors):
+    if errors not in ("raise", "coerce"):
+        raise ValueError('errors must be "raise" or "coerce"')
+
+
+def _raise_at(first_bad, message, what):
+    if first_bad is not None and first_bad >= 0:
+        raise ValueError(f"{what} {first_bad}: {message}")
+
+
+def _texts(numbers):
+    """Array-like of sheet numbers as a list of str (None and NaN as empty text)."""
+    out = []
+    for n in (numbers.to_numpy() if hasattr(numbers, "to_numpy") else numbers):
+        if n is None or (isinstance(n, float) and _math.isnan(n)):
+            out.append("")
+        else:
+            out.append(str(n))
+    return out
+
+
+def locate(lon, lat, scale, old=False, window_rule=False, errors="raise"):
+    """The sheet holding each point.
+
+    lon, lat: degrees (scalars or array-likes of the same length); scale: a denominator;
+    old: the old hyphenated numbers (none at 1:2,000 and larger); window_rule: the window's
+    answer (the point rounded to whole seconds first) instead of the exact one.
+    A scalar gives a ``str`` (``None`` for NaN with errors="coerce"); array-likes give a numpy
+    array of strings ("" where a point cannot be placed with errors="coerce"), a Series for a
+    Series.
+    """
+    _check_errors(errors)
+    if old and scale in _LARGE:
+        _gridvane.locate_one(116.0, 39.0, int(scale), True, False)  # raises the library's word
+    if _np.isscalar(lon) and _np.isscalar(lat):
+        try:
+            return _gridvane.locate_one(float(lon), float(lat), int(scale), bool(old),
+                                        bool(window_rule))
+        except ValueError:
+            if errors == "coerce":
+                return None
+            raise
+    index = _series_index(lon)
+    if index is None:
+        index = _series_index(lat)
+    x = _np.ascontiguousarray(_np.asarray(lon, dtype=_np.float64).reshape(-1))
+    y = _np.ascontiguousarray(_np.asarray(lat, dtype=_np.float64).reshape(-1))
+    numbers, first_bad, message = _gridvane.locate_many(x, y, int(scale), bool(old),
+                                                        bool(window_rule))
+    if errors == "raise":
+        _raise_at(first_bad, message, "point")
+    return _as_series(numbers, index)
+
+
+def _map_numbers(function, numbers, errors, *args):
+    _check_errors(errors)
+    if isinstance(numbers, str):
+        out, first_bad, message = function([numbers], *args)
+        if first_bad >= 0:
+            if errors == "coerce":
+                return None
+            raise ValueError(message)
+        return str(out[0])
+    index = _series_index(numbers)
+    out, first_bad, message = function(_texts(numbers), *args)
+    if errors == "raise":
+        _raise_at(first_bad, message, "number")
+    return _as_series(out, index)
+
+
+def convert(numbers, errors="raise"):
+    """Each sheet number in the other numbering: new to old, old to new."""
+    return _map_numbers(_gridvane.convert_many, numbers, errors)
+
+
+def normalize(numbers, errors="raise"):
+    """The canonical new number of sheet numbers written in any form (old, lower case, blanks,
+    full-width characters)."""
+    return _map_numbers(_gridvane.normalize_many, numbers, errors)
+
+
+def parent(numbers, scale, errors="raise"):
+    """The sheet of a smaller scale (larger denominator) holding each sheet."""
+    return _map_numbers(_gridvane.parent_many, numbers, errors, int(scale))
+
+
+def _read(numbers, errors):
+    _check_errors(errors)
+    texts = [numbers] if isinstance(numbers, str) else _texts(numbers)
+    scales, edges, first_bad, message = _gridvane.read_many(texts)
+    if first_bad >= 0 and (errors == "raise" or isinstance(numbers, str)):
+        if isinstance(numbers, str) and errors == "coerce":
+            return None, None
+        raise ValueError(message if isinstance(numbers, str) else f"number {first_bad}: {message}")
+    return scales, edges
+
+
+def scale_of(numbers, errors="raise"):
+    """The scale denominator of each sheet number (0 where unreadable with errors="coerce")."""
+    scales, _ = _read(numbers, errors)
+    if isinstance(numbers, str):
+        return None if scales is None else int(scales[0])
+    return _as_series(scales, _series_index(numbers))
+
+
+def bounds(numbers, errors="raise"):
+    """Each sheet's edges in degrees as an (n, 4) array: west, south, east, north (a tuple for
+    one number; NaN rows where unreadable with errors="coerce")."""
+    _, edges = _read(numbers, errors)
+    if isinstance(numbers, str):
+        return None if edges is None else tuple(float(v) for v in edges[0])
+    return edges
+
+
+def children(number, scale):
+    """The sheets of a larger scale inside a sheet, north to south, west to east."""
+    return _gridvane.children(str(number), int(scale))
+
+
+def neighbours(number, old=False):
+    """The eight neighbours of a sheet: a dict nw n ne w e sw s se (None beyond the grid)."""
+    return _gridvane.neighbours(str(number), bool(old))
+
+
+def region(west, south, east, north, scale):
+    """The sheets covering a rectangle of longitude and latitude (degrees)."""
+    return _gridvane.region(float(west), float(south), float(east), float(north), int(scale))
+
+
+def cover(geometry, scale, mode="intersects", min_overlap=0.0):
+    """The sheets covering a polygon or multipolygon in longitude and latitude, with the share
+    of each inside it: a list of (sheet, overlap) pairs.
+
+    geometry: a shapely geometry, WKB bytes or WKT text. mode: "intersects" (the interiors meet;
+    touching an edge or a corner is not enough), "within" (the sheet lies wholly inside) or
+    "centre" (its centre does); min_overlap (0..1) drops slivers.
+    """
+    if mode not in _MODES:
+        raise ValueError('mode must be "intersects", "within" or "centre"')
+    if not (0 <= min_overlap <= 1):
+        raise ValueError("min_overlap must lie between 0 and 1")
+    if isinstance(geometry, (bytes, bytearray, memoryview)):
+        data, wkt = bytes(geometry), False
+    elif isinstance(geometry, str):
+        data, wkt = geometry.encode("utf-8"), True
+    elif hasattr(geometry, "wkb"):
+        data, wkt = geometry.wkb, False
+    else:
+        raise TypeError("geometry must be a shapely geometry, WKB bytes or WKT text")
+    return _gridvane.cover(data, wkt, int(scale), _MODES[mode], float(min_overlap))
+
+
+def params(number, ellipsoid="CGCS2000", old=False):
+    """A sheet's parameters on an ellipsoid, as gridvane-cli params --format json gives them:
+    corners (seconds of arc, Gauss-Krueger x northing and y easting in metres), central meridian
+    (seconds), zone, convergence (seconds), area (km^2) and edge lengths on the map (cm)."""
+    return _json.loads(_gridvane.params_json(str(number), str(ellipsoid), bool(old)))
+
+
+def _gk(function, ellipsoid, central_meridian, u, v):
+    scalar = _np.isscalar(u) and _np.isscalar(v)
+    a = _np.ascontiguousarray(_np.asarray(u, dtype=_np.float64).reshape(-1))
+    b = _np.ascontiguousarray(_np.asarray(v, dtype=_np.float64).reshape(-1))
+    out = function(str(ellipsoid), float(central_meridian), a, b)
+    if scalar:
+        return tuple(float(o[0]) for o in out)
+    return out
+
+
+def gk_forward(lon, lat, central_meridian, ellipsoid="CGCS2000"):
+    """Gauss-Krueger: degrees to (x northing, y easting with 500 km added, convergence in
+    degrees), metres; NaN where a point fails."""
+    return _gk(_gridvane.gk_forward, ellipsoid, central_meridian, lon, lat)
+
+
+def gk_inverse(x, y, central_meridian, ellipsoid="CGCS2000"):
+    """Gauss-Krueger inverse: (x northing, y easting with 500 km added) in metres to (lon, lat,
+    convergence), degrees."""
+    return _gk(_gridvane.gk_inverse, ellipsoid, central_meridian, x, y)
+
+
+def ellipsoids():
+    """The ellipsoids known by name: {name: (semi-major axis in metres, flattening)}."""
+    return {name: _gridvane.ellipsoid(name)
+            for name in ("CGCS2000", "WGS84", "Beijing1954", "Xian1980")}

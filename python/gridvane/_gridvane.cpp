@@ -1,0 +1,310 @@
+// The compiled part of the Python module: libgridvane's C interface over numpy arrays. Loops run
+// in C++ without the GIL; the results are numpy arrays of fixed-width strings written in place.
+// The Python layer (__init__.py) takes pandas, lists and scalars and gives them back in kind.
+#include <gridvane.h>
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace py = pybind11;
+
+namespace {
+
+using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+[[noreturn]] void raise(gv_error e) {
+    const std::string message = gv_last_message();
+    throw py::value_error(message.empty() ? std::string(gv_error_name(e)) : message);
+}
+
+void check(gv_error e) {
+    if (e != GV_OK)
+        raise(e);
+}
+
+// A numpy array of `n` strings `width` characters wide (dtype "<U{width}"), from ASCII text at
+// `text + i * stride` (NUL-terminated or full).
+py::array unicodeArray(size_t n, size_t width, const char *text, size_t stride,
+                       const std::vector<bool> *blank = nullptr) {
+    py::array out(py::dtype("<U" + std::to_string(width)),
+                  py::array::ShapeContainer{static_cast<py::ssize_t>(n)});
+    auto *cells = static_cast<uint32_t *>(out.mutable_data());
+    {
+        py::gil_scoped_release release;
+        for (size_t i = 0; i < n; ++i) {
+            uint32_t *cell = cells + i * width;
+            const char *s = text + i * stride;
+            size_t j = 0;
+            if (!blank || !(*blank)[i])
+                for (; j < width && s[j]; ++j)
+                    cell[j] = static_cast<unsigned char>(s[j]);
+            for (; j < width; ++j)
+                cell[j] = 0;
+        }
+    }
+    return out;
+}
+
+// The widest number of a scale: new numbers have 10 characters (12 at 1:2,000 and larger), old
+// ones at most 15 ("K-49-144-(64)-d").
+size_t numberWidth(int32_t scale, bool old) {
+    if (old)
+        return 15;
+    return scale == 2000 || scale == 1000 || scale == 500 ? 12 : 10;
+}
+
+// The sheets of n points, located a block at a time into a small buffer that stays in the
+// cache and copied into the result's cells. Bad points (NaN, beyond the grid) are empty; the
+// first one's position and message are handed back.
+py::tuple locateMany(const Doubles &lon, const Doubles &lat, int32_t scale, bool old,
+                     bool windowRule) {
+    if (lon.ndim() != 1 || lat.ndim() != 1 || lon.size() != lat.size())
+        throw py::value_error("lon and lat must be one-dimensional and of the same length");
+    const size_t n = static_cast<size_t>(lon.size());
+    const size_t width = numberWidth(scale, old);
+    const size_t stride = old ? GV_OLD_NUMBER_SIZE : GV_NUMBER_SIZE;
+    const uint32_t flags = (old ? GV_OLD : 0) | (windowRule ? GV_WINDOW_RULE : 0);
+    py::array out(py::dtype("<U" + std::to_string(width)),
+                  py::array::ShapeContainer{static_cast<py::ssize_t>(n)});
+    auto *cells = static_cast<uint32_t *>(out.mutable_data());
+    const double *x = lon.data(), *y = lat.data();
+    long long firstBad = -1;
+    gv_error callError = GV_OK;
+    std::string message;
+    {
+        py::gil_scoped_release release;
+        constexpr size_t kBlock = 4096;
+        std::vector<char> text(kBlock * stride);
+        std::vector<gv_error> errors(kBlock);
+        for (size_t at = 0; at < n && callError == GV_OK; at += kBlock) {
+            const size_t m = std::min(kBlock, n - at);
+            const gv_error first = gv_locate_many(m, x + at, y + at, scale, flags, text.data(),
+                                                  stride, errors.data());
+            if (first == GV_E_SCALE || first == GV_E_ARGUMENT || first == GV_E_NO_OLD) {
+                // The call, not a point: a scale that is none, old numbers where there are none.
+                callError = first;
+                message = gv_last_message();
+                break;
+            }
+            for (size_t i = 0; i < m; ++i) {
+                uint32_t *cell = cells + (at + i) * width;
+                size_t j = 0;
+                if (errors[i] == GV_OK) {
+                    const char *s = text.data() + i * stride;
+                    for (; j < width && s[j]; ++j)
+                        cell[j] = static_cast<unsigned char>(s[j]);
+                } else if (firstBad < 0) {
+                    firstBad = static_cast<long long>(at + i);
+                    message = first != GV_OK ? gv_last_message() : "";
+                }
+                for (; j < width; ++j)
+                    cell[j] = 0;
+            }
+        }
+    }
+    if (callError != GV_OK)
+        throw py::value_error(message);
+    return py::make_tuple(out, firstBad, py::str(message));
+}
+
+// Text arrays in, text arrays out: one function of a number a cell. Bad cells raise (with
+// their position) or are left empty.
+template <class F>
+py::tuple mapNumbers(const std::vector<std::string> &numbers, size_t stride, F &&f) {
+    const size_t n = numbers.size();
+    std::vector<char> text(n * stride + 1, '\0');
+    std::vector<bool> blank(n, false);
+    long long firstBad = -1;
+    std::string firstMessage;
+    {
+        py::gil_scoped_release release;
+        for (size_t i = 0; i < n; ++i) {
+            gv_error e = f(numbers[i].c_str(), text.data() + i * stride, stride);
+            if (e != GV_OK) {
+                blank[i] = true;
+                if (firstBad < 0) {
+                    firstBad = static_cast<long long>(i);
+                    firstMessage = gv_last_message();
+                }
+            }
+        }
+    }
+    size_t width = 1;
+    for (size_t i = 0; i < n; ++i)
+        if (!blank[i])
+            width = std::max(width, std::strlen(text.data() + i * stride));
+    return py::make_tuple(unicodeArray(n, width, text.data(), stride, &blank), firstBad,
+                          py::str(firstMessage));
+}
+
+py::list listOf(gv_list *list, gv_error error, bool withOverlap) {
+    if (!list)
+        raise(error);
+    py::list out;
+    gv_item item;
+    while (gv_list_next(list, &item)) {
+        if (withOverlap)
+            out.append(py::make_tuple(item.number, item.overlap));
+        else
+            out.append(item.number);
+    }
+    gv_list_free(list);
+    return out;
+}
+
+gv_ellipsoid ellipsoidNamed(const std::string &name) {
+    gv_ellipsoid e;
+    check(gv_ellipsoid_find(name.c_str(), &e));
+    return e;
+}
+
+} // namespace
+
+PYBIND11_MODULE(_gridvane, m) {
+    m.doc() = "libgridvane's C interface for the gridvane package";
+    m.attr("version") = gv_version();
+
+    m.def("locate_many", &locateMany, py::arg("lon"), py::arg("lat"), py::arg("scale"),
+          py::arg("old"), py::arg("window_rule"));
+
+    m.def(
+        "locate_one",
+        [](double lon, double lat, int32_t scale, bool old, bool windowRule) {
+            char number[GV_OLD_NUMBER_SIZE];
+            check(gv_locate(lon, lat, scale, (old ? GV_OLD : 0) | (windowRule ? GV_WINDOW_RULE : 0),
+                            number, sizeof number));
+            return std::string(number);
+        },
+        py::arg("lon"), py::arg("lat"), py::arg("scale"), py::arg("old"), py::arg("window_rule"));
+
+    m.def("convert_many", [](const std::vector<std::string> &numbers) {
+        return mapNumbers(numbers, GV_OLD_NUMBER_SIZE, [](const char *s, char *out, size_t size) {
+            return gv_convert(s, out, size);
+        });
+    });
+    m.def("normalize_many", [](const std::vector<std::string> &numbers) {
+        return mapNumbers(numbers, GV_NUMBER_SIZE, [](const char *s, char *out, size_t size) {
+            gv_sheet sheet;
+            gv_error e = gv_sheet_read(s, &sheet);
+            if (e == GV_OK)
+                std::memcpy(out, sheet.number, std::min(size, sizeof sheet.number));
+            return e;
+        });
+    });
+    m.def("parent_many", [](const std::vector<std::string> &numbers, int32_t scale) {
+        return mapNumbers(numbers, GV_NUMBER_SIZE, [scale](const char *s, char *out, size_t size) {
+            return gv_parent(s, scale, 0, out, size);
+        });
+    });
+
+    // Scale and bounds of each number: (scales, bounds (n, 4), first bad index, its message).
+    m.def("read_many", [](const std::vector<std::string> &numbers) {
+        const size_t n = numbers.size();
+        py::array_t<int32_t> scales(static_cast<py::ssize_t>(n));
+        py::array_t<double> bounds({static_cast<py::ssize_t>(n), py::ssize_t(4)});
+        auto s = scales.mutable_unchecked<1>();
+        auto b = bounds.mutable_unchecked<2>();
+        long long firstBad = -1;
+        std::string firstMessage;
+        for (size_t i = 0; i < n; ++i) {
+            gv_sheet sheet;
+            const auto at = static_cast<py::ssize_t>(i);
+            if (gv_sheet_read(numbers[i].c_str(), &sheet) != GV_OK) {
+                if (firstBad < 0) {
+                    firstBad = static_cast<long long>(i);
+                    firstMessage = gv_last_message();
+                }
+                s(at) = 0;
+                for (py::ssize_t j = 0; j < 4; ++j)
+                    b(at, j) = std::numeric_limits<double>::quiet_NaN();
+                continue;
+            }
+            s(at) = sheet.denominator;
+            b(at, 0) = sheet.west;
+            b(at, 1) = sheet.south;
+            b(at, 2) = sheet.east;
+            b(at, 3) = sheet.north;
+        }
+        return py::make_tuple(scales, bounds, firstBad, firstMessage);
+    });
+
+    m.def("children", [](const std::string &number, int32_t scale) {
+        gv_error e = GV_OK;
+        return listOf(gv_contained(number.c_str(), scale, 0, &e), e, false);
+    });
+    m.def("region", [](double w, double s, double e, double n, int32_t scale) {
+        gv_error error = GV_OK;
+        return listOf(gv_region(w, s, e, n, scale, 0, &error), error, false);
+    });
+    m.def("cover", [](const py::bytes &geometry, bool wkt, int32_t scale, uint32_t mode,
+                      double minOverlap) {
+        const std::string g = geometry;
+        gv_error e = GV_OK;
+        gv_list *list = nullptr;
+        {
+            py::gil_scoped_release release;
+            list = gv_cover(g.data(), g.size(), scale, mode | (wkt ? GV_WKT : 0), minOverlap, &e);
+        }
+        return listOf(list, e, true);
+    });
+    m.attr("COVER_WITHIN") = static_cast<uint32_t>(GV_COVER_WITHIN);
+    m.attr("COVER_CENTRE") = static_cast<uint32_t>(GV_COVER_CENTRE);
+
+    m.def("neighbours", [](const std::string &number, bool old) {
+        char cells[8][GV_OLD_NUMBER_SIZE];
+        check(gv_neighbours(number.c_str(), old ? GV_OLD : 0, cells[0], GV_OLD_NUMBER_SIZE));
+        static const char *const directions[8] = {"nw", "n", "ne", "w", "e", "sw", "s", "se"};
+        py::dict out;
+        for (int i = 0; i < 8; ++i)
+            out[directions[i]] = cells[i][0] ? py::object(py::str(cells[i])) : py::none();
+        return out;
+    });
+    m.def("params_json", [](const std::string &number, const std::string &ellipsoid, bool old) {
+        char json[4096];
+        check(gv_params_json(number.c_str(), ellipsoid.c_str(), old ? GV_OLD : 0, json,
+                             sizeof json));
+        return std::string(json);
+    });
+    m.def("ellipsoid", [](const std::string &name) {
+        const gv_ellipsoid e = ellipsoidNamed(name);
+        return py::make_tuple(e.a, e.f);
+    });
+
+    // Gauss-Krüger over arrays: (x or lon, y or lat, convergence), NaN where a point fails.
+    auto gk = [](bool forward) {
+        return [forward](const std::string &ellipsoid, double centralMeridian, const Doubles &u,
+                         const Doubles &v) {
+            if (u.ndim() != 1 || v.ndim() != 1 || u.size() != v.size())
+                throw py::value_error("the coordinate arrays must be one-dimensional and of the "
+                                      "same length");
+            const gv_ellipsoid e = ellipsoidNamed(ellipsoid);
+            const auto n = u.size();
+            py::array_t<double> a(n), b(n), c(n);
+            double *pa = a.mutable_data(), *pb = b.mutable_data(), *pc = c.mutable_data();
+            const double *pu = u.data(), *pv = v.data();
+            {
+                py::gil_scoped_release release;
+                for (py::ssize_t i = 0; i < n; ++i) {
+                    const gv_error r =
+                        forward ? gv_gk_forward(&e, centralMeridian, pu[i], pv[i], pa + i, pb + i,
+                                                pc + i)
+                                : gv_gk_inverse(&e, centralMeridian, pu[i], pv[i], pa + i, pb + i,
+                                                pc + i);
+                    if (r != GV_OK)
+                        pa[i] = pb[i] = pc[i] = std::numeric_limits<double>::quiet_NaN();
+                }
+            }
+            return py::make_tuple(a, b, c);
+        };
+    };
+    m.def("gk_forward", gk(true));
+    m.def("gk_inverse", gk(false));
+}
