@@ -72,11 +72,11 @@ bench: build
 	./$(BUILD_DIR)/bench/gridvane_capi_bench
 	bash bench/cli_throughput.sh $(BUILD_DIR)
 	bash bench/postgres_bench.sh $(BUILD_DIR)
+	PYTHONPATH=$(BUILD_DIR)/python /usr/bin/python3 bench/python_bench.py
 
 # The command line's streaming against its references (proj, the release before, cat).
 bench-cli: build
 	bash bench/cli_throughput.sh $(BUILD_DIR)
-	bash bench/postgres_bench.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(CLI_DIR) $(WIN_DIR)
