@@ -59,6 +59,12 @@ struct ShownWindow {
         if (started)
             window.show();
     }
+    // False, with the benchmark marked as failed, when the window refused to start.
+    bool ready(benchmark::State &state) const {
+        if (!started)
+            state.SkipWithError("start-up refused");
+        return started;
+    }
     gridvane::MainWindow window;
     gridvane::Pages pages;
     bool started = false;
@@ -112,10 +118,8 @@ void BM_LargestListIntoView(benchmark::State &state) {
     QTemporaryDir dir;
     ListDialogs dialogs;
     ShownWindow started(dir, dialogs);
-    if (!started.started) {
-        state.SkipWithError("start-up refused");
+    if (!started.ready(state))
         return;
-    }
     gridvane::MainWindow &w = started.window;
     gridvane::Pages &pages = started.pages;
     const int job = static_cast<int>(state.range(0));
@@ -187,10 +191,8 @@ void BM_BatchIntoView(benchmark::State &state) {
     }
     QuietDialogs dialogs;
     ShownWindow started(dir, dialogs);
-    if (!started.started) {
-        state.SkipWithError("start-up refused");
+    if (!started.ready(state))
         return;
-    }
     gridvane::MainWindow &w = started.window;
     gridvane::Pages &pages = started.pages;
     w.tabStrip()->setCurrentIndex(3);
@@ -308,10 +310,8 @@ void BM_SurveyAreaOpenAndShow(benchmark::State &state) {
         f.write(("{\"type\":\"Polygon\",\"coordinates\":[[" + ring + "]]}").toUtf8());
     }
     ShownWindow started(dir, dialogs);
-    if (!started.started) {
-        state.SkipWithError("start-up refused");
+    if (!started.ready(state))
         return;
-    }
     gridvane::MainWindow &w = started.window;
     gridvane::Pages &pages = started.pages;
     w.tabStrip()->setCurrentIndex(8);
