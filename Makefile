@@ -64,7 +64,7 @@ fuzz-build: setup
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB -B $(CURDIR) >/dev/null && rm -rf $(CURDIR)/_CPack_Packages
 	@ls $(CURDIR)/gridvane_*.deb $(CURDIR)/libgridvane1_*.deb $(CURDIR)/libgridvane-dev_*.deb \
-		$(CURDIR)/postgresql-*-gridvane_*.deb
+		$(CURDIR)/postgresql-*-gridvane_*.deb $(CURDIR)/python3-gridvane_*.deb
 
 bench: build
 	./$(BUILD_DIR)/bench/gridvane_bench

@@ -82,6 +82,13 @@ if(TARGET postgres_extensions)
           DESTINATION share/postgresql/${GRIDVANE_PG_MAJOR}/extension COMPONENT postgres)
   list(APPEND GRIDVANE_PACKAGES "postgres:${GRIDVANE_PG_PACKAGE}")
 endif()
+# The Python module, where it was built: python3-gridvane, in Debian's dist-packages.
+if(TARGET _gridvane)
+  set(GRIDVANE_PY_DEST lib/python3/dist-packages/gridvane)
+  install(TARGETS _gridvane LIBRARY DESTINATION ${GRIDVANE_PY_DEST} COMPONENT python)
+  install(FILES ${GRIDVANE_PYTHON_SOURCES} DESTINATION ${GRIDVANE_PY_DEST} COMPONENT python)
+  list(APPEND GRIDVANE_PACKAGES "python:python3-gridvane")
+endif()
 # Every package carries its copyright and changelog.
 foreach(entry ${GRIDVANE_PACKAGES})
   string(REPLACE ":" ";" pair "${entry}")
@@ -97,13 +104,36 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME gridvane)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL program library development)
+# Ours, so without a shlibs file where the search for the binaries' libraries finds it: the
+# dependency on libgridvane1 is named.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR})
+if(TARGET _gridvane)
+  list(APPEND CPACK_COMPONENTS_ALL python)
+  execute_process(COMMAND /usr/bin/python3 -c
+                  "import sys; print(f'{sys.version_info[0]}.{sys.version_info[1]}')"
+                  OUTPUT_VARIABLE GRIDVANE_PY_VERSION OUTPUT_STRIP_TRAILING_WHITESPACE)
+  string(REGEX REPLACE "^3\\.([0-9]+)$" "\\1" py_minor "${GRIDVANE_PY_VERSION}")
+  math(EXPR py_next "${py_minor} + 1")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-gridvane)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+      "python3 (>= ${GRIDVANE_PY_VERSION}), python3 (<< 3.${py_next}), python3-numpy, libgridvane1 (>= ${PROJECT_VERSION})")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-pandas")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS
+      "python3-geopandas, python3-shapely, python3-dask, python3-distributed")
+  set(CPACK_DEBIAN_PYTHON_DESCRIPTION
+    "The Python module gridvane: the sheet numbers of China's national
+basic-scale topographic maps (1:1,000,000 to 1:500) over numpy arrays and
+pandas Series (the sheet holding each point, conversion between the new and
+the old numbering, bounds, parents, children, neighbours, the sheets of a
+rectangle or covering a polygon, a sheet's parameters, Gauss-Krueger), with
+gridvane.geopandas for sheet indexes and sheet columns and gridvane.dask for
+point sets on a Dask cluster.")
+endif()
 if(TARGET postgres_extensions)
   list(APPEND CPACK_COMPONENTS_ALL postgres)
   set(CPACK_DEBIAN_POSTGRES_PACKAGE_NAME ${GRIDVANE_PG_PACKAGE})
   set(CPACK_DEBIAN_POSTGRES_PACKAGE_SECTION database)
-  # libgridvane1 is one of ours: the search for the binaries' libraries finds it in the build
-  # folder, with no shlibs file there, so the dependency is named.
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR})
   set(CPACK_DEBIAN_POSTGRES_PACKAGE_DEPENDS
       "postgresql-${GRIDVANE_PG_MAJOR}, libgridvane1 (>= ${PROJECT_VERSION})")
   set(CPACK_DEBIAN_POSTGRES_PACKAGE_SUGGESTS "postgresql-${GRIDVANE_PG_MAJOR}-postgis-3")

@@ -123,6 +123,19 @@ if [[ -n $pg ]]; then
     [[ $answer == *"J-50-5-B"* ]] || fail "the packaged extension answers $answer"
 fi
 
+# The Python module's package: in dist-packages, importable with the library's package.
+py=$(ls "$work"/out/python3-gridvane_*_amd64.deb 2>/dev/null || true)
+if [[ -n $py ]]; then
+    packages+=("$py")
+    dpkg-deb -f "$py" Depends | grep -q "libgridvane1 (>= " || fail "the module's dependency"
+    pyroot=$work/pyroot
+    dpkg -x "$py" "$pyroot"
+    answer=$(cd "$work" && PYTHONPATH=$pyroot/usr/lib/python3/dist-packages \
+        LD_LIBRARY_PATH=$(dirname "$(find "$libroot" -name 'libgridvane.so.1')") \
+        /usr/bin/python3 -c 'import gridvane; print(gridvane.locate(116.4, 39.9, 50000, old=True))')
+    [[ $answer == "J-50-5-B" ]] || fail "the packaged module answers $answer"
+fi
+
 # Debian's own checks: no errors.
 for package in "${packages[@]}"; do
     lintian --fail-on error "$package" >/dev/null 2>&1 ||
