@@ -45,8 +45,8 @@ constexpr int kPage = 9;
 // writes.
 class SurveyAreaLines : public LineSource {
 public:
-    explicit SurveyAreaLines(const SurveyAreaSheets &s)
-        : m_header(s.header), m_sheets(s.scene.sheets) {}
+    explicit SurveyAreaLines(std::shared_ptr<const SurveyAreaSheets> s)
+        : m_result(std::move(s)), m_header(m_result->header), m_sheets(m_result->scene.sheets) {}
     long long lineCount() const override {
         return static_cast<long long>(m_header.size() + m_sheets.size()) + 2;
     }
@@ -72,9 +72,10 @@ public:
     }
 
 private:
-    // Copies: a new cover replaces the page's result while a LineView may still show these.
-    std::vector<std::string> m_header;
-    std::vector<MapSheet> m_sheets;
+    // Shared: a new cover replaces the page's result while a LineView may still show this one.
+    std::shared_ptr<const SurveyAreaSheets> m_result;
+    const std::vector<std::string> &m_header;
+    const std::vector<MapSheet> &m_sheets;
 };
 
 // The degrees of an angle in seconds with up to 17 significant digits, as WKT takes them.
@@ -308,7 +309,7 @@ void SurveyAreaPage::compute() {
     const uint32_t flags = modeIndex == 1 ? GV_COVER_WITHIN : modeIndex == 2 ? GV_COVER_CENTRE : 0;
 
     d.setWaitCursor(true);
-    auto result = std::make_unique<SurveyAreaSheets>();
+    auto result = std::make_shared<SurveyAreaSheets>();
     const std::string err =
         coverSurveyAreaForMap(request, *k, flags, Option_09_4->value(), *result);
     d.setWaitCursor(false);
@@ -316,7 +317,7 @@ void SurveyAreaPage::compute() {
         d.message(Message{err, kTitle, MessageIcon::Exclamation});
         return;
     }
-    auto lines = std::make_shared<SurveyAreaLines>(*result);
+    auto lines = std::make_shared<SurveyAreaLines>(result);
     if (lines->lineCount() > listParts.editableLines)
         showList(listParts, QString(), lines);
     else

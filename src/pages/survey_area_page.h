@@ -81,7 +81,7 @@ signals:
 private:
     MainWindow &m_window;
     // The last computed cover: what the picture shows.
-    std::unique_ptr<SurveyAreaSheets> m_result;
+    std::shared_ptr<const SurveyAreaSheets> m_result;
     QString m_title;         // the picture's title proposed: the boundary file's name
     QString m_pictureFolder; // the boundary file's folder
     SheetIndexLayout m_layout;
