@@ -26,6 +26,9 @@ def main():
     for old in (False, True):
         t = best_of(3, lambda: gridvane.locate(lon, lat, 50000, old=old))
         print(f"locate 1:50,000 {'old' if old else 'new'}: {n / t / 1e6:.1f} million points a second")
+        out = np.empty(n, dtype="<U15" if old else "<U10")
+        t = best_of(3, lambda: gridvane.locate(lon, lat, 50000, old=old, out=out))
+        print(f"  into an array given again: {n / t / 1e6:.1f} million points a second")
 
     try:
         import dask.dataframe as dd

@@ -63,12 +63,14 @@ def _texts(numbers):
     return out
 
 
-def locate(lon, lat, scale, old=False, window_rule=False, errors="raise"):
+def locate(lon, lat, scale, old=False, window_rule=False, errors="raise", out=None):
     """The sheet holding each point.
 
     lon, lat: degrees (scalars or array-likes of the same length); scale: a denominator;
     old: the old hyphenated numbers (none at 1:2,000 and larger); window_rule: the window's
     answer (the point rounded to whole seconds first) instead of the exact one.
+    out: an array of dtype <U10 (<U12 at 1:2,000 and larger, <U15 for old numbers) as long as
+    the points, written in place and returned, as numpy's ufuncs take one.
     A scalar gives a ``str`` (``None`` for NaN with errors="coerce"); array-likes give a numpy
     array of strings ("" where a point cannot be placed with errors="coerce"), a Series for a
     Series.
@@ -90,7 +92,7 @@ def locate(lon, lat, scale, old=False, window_rule=False, errors="raise"):
     x = _np.ascontiguousarray(_np.asarray(lon, dtype=_np.float64).reshape(-1))
     y = _np.ascontiguousarray(_np.asarray(lat, dtype=_np.float64).reshape(-1))
     numbers, first_bad, message = _gridvane.locate_many(x, y, int(scale), bool(old),
-                                                        bool(window_rule))
+                                                        bool(window_rule), out)
     if errors == "raise":
         _raise_at(first_bad, message, "point")
     return _as_series(numbers, index)

@@ -65,15 +65,26 @@ size_t numberWidth(int32_t scale, bool old) {
 // cache and copied into the result's cells. Bad points (NaN, beyond the grid) are empty; the
 // first one's position and message are handed back.
 py::tuple locateMany(const Doubles &lon, const Doubles &lat, int32_t scale, bool old,
-                     bool windowRule) {
+                     bool windowRule, const py::object &into) {
     if (lon.ndim() != 1 || lat.ndim() != 1 || lon.size() != lat.size())
         throw py::value_error("lon and lat must be one-dimensional and of the same length");
     const size_t n = static_cast<size_t>(lon.size());
     const size_t width = numberWidth(scale, old);
     const size_t stride = old ? GV_OLD_NUMBER_SIZE : GV_NUMBER_SIZE;
     const uint32_t flags = (old ? GV_OLD : 0) | (windowRule ? GV_WINDOW_RULE : 0);
-    py::array out(py::dtype("<U" + std::to_string(width)),
-                  py::array::ShapeContainer{static_cast<py::ssize_t>(n)});
+    // The cells: a new array, or the caller's own of the same kind (no new memory to touch).
+    py::array out;
+    if (into.is_none()) {
+        out = py::array(py::dtype("<U" + std::to_string(width)),
+                        py::array::ShapeContainer{static_cast<py::ssize_t>(n)});
+    } else {
+        out = py::reinterpret_borrow<py::array>(into);
+        if (out.ndim() != 1 || static_cast<size_t>(out.size()) != n ||
+            out.dtype().kind() != 'U' || static_cast<size_t>(out.itemsize()) != width * 4 ||
+            !(out.flags() & py::array::c_style) || !out.writeable())
+            throw py::value_error("out must be a writeable one-dimensional array of dtype <U" +
+                                  std::to_string(width) + " and the points' length");
+    }
     auto *cells = static_cast<uint32_t *>(out.mutable_data());
     const double *x = lon.data(), *y = lat.data();
     long long firstBad = -1;
@@ -173,7 +184,7 @@ PYBIND11_MODULE(_gridvane, m) {
     m.attr("version") = gv_version();
 
     m.def("locate_many", &locateMany, py::arg("lon"), py::arg("lat"), py::arg("scale"),
-          py::arg("old"), py::arg("window_rule"));
+          py::arg("old"), py::arg("window_rule"), py::arg("out") = py::none());
 
     m.def(
         "locate_one",

@@ -90,6 +90,18 @@ def test_every_float_type_and_strided_arrays():
     assert gridvane.locate([116.4, 117], [39.9, 40], 50000).dtype.kind == "U"
 
 
+def test_results_written_into_a_given_array():
+    lon, lat = np.array([116.4, np.nan, 117.0]), np.array([39.9, 39.9, 40.0])
+    out = np.full(3, "XXXXXXXXXX", dtype="<U10")
+    got = gridvane.locate(lon, lat, 50000, errors="coerce", out=out)
+    assert got is out
+    assert list(out) == ["J50E001010", "", "K50E024013"]
+    for wrong in (np.empty(3, dtype="<U12"), np.empty(2, dtype="<U10"),
+                  np.empty(6, dtype="<U10")[::2], np.empty(3, dtype="S10")):
+        with pytest.raises(ValueError, match="out"):
+            gridvane.locate(lon, lat, 50000, errors="coerce", out=wrong)
+
+
 def test_series_keep_their_index():
     index = pd.Index(["a", "b", "c"], name="point")
     lon = pd.Series([116.4, 117.0, 114.0], index=index)
