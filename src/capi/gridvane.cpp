@@ -365,11 +365,16 @@ gv_error gv_locate_many(size_t n, const double *lon, const double *lat, int32_t 
             char *out = numbers + i * stride;
             gv_error e = GV_OK;
             std::string message;
-            double L = 0, B = 0;
+            // Seconds, and the usual point within range taken at once; anything else (NaN, an
+            // infinity, beyond ±180° or ±90°) goes through the full check for its message.
+            double L = lon[i] * 3600.0, B = lat[i] * 3600.0;
             size_t length = 0;
-            if (auto m = pointInSeconds(lon[i], lat[i], L, B)) {
+            std::optional<Message> refused;
+            if (!(std::fabs(L) <= 180.0 * 3600.0 && std::fabs(B) <= 90.0 * 3600.0))
+                refused = pointInSeconds(lon[i], lat[i], L, B);
+            if (refused) {
                 e = GV_E_ANGLE;
-                message = m->text;
+                message = refused->text;
             } else if ((length = locateInto(L, B, *k, out, rule)) == 0) {
                 e = GV_E_ANGLE;
                 message = "点在图幅网格之外";

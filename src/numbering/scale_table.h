@@ -21,7 +21,25 @@ struct ScaleRow {
     const char *listText;        // entry of the scale selection list, e.g. "1：50,000"
 };
 
+// The rows of the table, k = 1..11 at [k - 1]. In the header, so that the look-ups of the
+// locating loops are inlined.
+inline constexpr ScaleRow kScaleRows[11] = {
+    {'A', 1000000, "1000000", 21600.0f, 14400.0f, 1, "1：1,000,000"},
+    {'B', 500000, "500000", 10800.0f, 7200.0f, 2, "1：500,000"},
+    {'C', 250000, "250000", 5400.0f, 3600.0f, 4, "1：250,000"},
+    {'D', 100000, "100000", 1800.0f, 1200.0f, 12, "1：100,000"},
+    {'E', 50000, "50000", 900.0f, 600.0f, 24, "1：50,000"},
+    {'F', 25000, "25000", 450.0f, 300.0f, 48, "1：25,000"},
+    {'G', 10000, "10000", 225.0f, 150.0f, 96, "1：10,000"},
+    {'H', 5000, "5000", 112.5f, 75.0f, 192, "1：5,000"},
+    {'I', 2000, "2000", 37.5f, 25.0f, 576, "1：2,000"},
+    {'J', 1000, "1000", 18.75f, 12.5f, 1152, "1：1,000"},
+    {'K', 500, "500", 9.375f, 6.25f, 2304, "1：500"},
+};
+
 class ScaleTable {
+    [[noreturn]] static void outOfRange();
+
 public:
     static constexpr int kScales = 8;     // the window's series, 1..8
     static constexpr int kAllScales = 11; // with the large scales of the 2012 standard
@@ -32,7 +50,11 @@ public:
     static constexpr int kMillionLatSpan = 14400;
 
     // Row of scale index k (1..11). k outside that range is a programming error.
-    static const ScaleRow &row(int k);
+    static const ScaleRow &row(int k) {
+        if (k < 1 || k > kAllScales)
+            outOfRange();
+        return kScaleRows[k - 1];
+    }
     static char letter(int k) { return row(k).letter; }
     static int denominator(int k) { return row(k).denominator; }
     static const char *denominatorText(int k) { return row(k).denominatorText; }
