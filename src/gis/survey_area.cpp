@@ -1,5 +1,6 @@
 #include "gis/survey_area.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 
@@ -35,7 +36,23 @@ bool hasGeos() {
 }
 
 namespace {
+// A name GDAL opens that is no file of the disk: a virtual path (/vsizip/…, /vsicurl/…) or a
+// driver's connection ("PG:dbname=…"; a Windows drive letter is one letter, not a prefix).
+bool gdalDataSourceName(const std::string &path) {
+    if (path.rfind("/vsi", 0) == 0)
+        return true;
+    const size_t colon = path.find(':');
+    if (colon < 2 || colon == std::string::npos)
+        return false;
+    for (size_t i = 0; i < colon; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(path[i])) && path[i] != '_')
+            return false;
+    return true;
+}
+
 std::optional<std::string> checkAreaFile(const std::string &path) {
+    if (readsGisFiles() && gdalDataSourceName(path))
+        return std::nullopt; // GDAL names what it cannot open
     const platform::PathInfo info = platform::pathInfo(path);
     if (!info.exists)
         return text::ioFailure(text::ioErrorFromErrno(ENOENT, path)).text;

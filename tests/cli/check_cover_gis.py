@@ -67,6 +67,16 @@ with tempfile.TemporaryDirectory() as d:
         got = sheets(path)
         if got != want:
             fail(f"{path}: {got} against {want}")
+    # A file GDAL reads through a virtual path, inside a zip archive.
+    import zipfile
+    with zipfile.ZipFile("area.zip", "w") as z:
+        z.write("area.geojson")
+    got = sheets("/vsizip/area.zip/area.geojson")
+    if got != want:
+        fail(f"/vsizip/: {got} against {want}")
+    r = run(cli, "cover", "/vsizip/area.zip/none.geojson", "--scale", "50000")
+    if r.returncode != 2 or "none.geojson" not in r.stderr.decode():
+        fail(f"/vsizip/ without the file: exit {r.returncode} {r.stderr.decode()!r}")
     with open("gk.cpg") as f:
         if f.read().strip() != "GBK":
             fail("the Shapefile made for the test is not GBK")
