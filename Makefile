@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
 .PHONY: all setup configure build run test bench bench-cli clean fuzz-build cli-build package \
-	windows-build windows-zip
+	windows-build windows-zip qgis-plugin
 
 all: build
 
@@ -64,7 +64,14 @@ fuzz-build: setup
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB -B $(CURDIR) >/dev/null && rm -rf $(CURDIR)/_CPack_Packages
 	@ls $(CURDIR)/gridvane_*.deb $(CURDIR)/libgridvane1_*.deb $(CURDIR)/libgridvane-dev_*.deb \
-		$(CURDIR)/postgresql-*-gridvane_*.deb $(CURDIR)/python3-gridvane_*.deb
+		$(CURDIR)/postgresql-*-gridvane_*.deb $(CURDIR)/python3-gridvane_*.deb \
+		$(CURDIR)/qgis-plugin-gridvane_*.deb
+
+# gridvane_processing-VERSION.zip, here in the top folder: the QGIS plugin for "Install from
+# ZIP", with the Python module it stands on.
+qgis-plugin: build
+	@cp $(BUILD_DIR)/gridvane_processing-*.zip $(CURDIR)/
+	@ls $(CURDIR)/gridvane_processing-*.zip
 
 bench: build
 	./$(BUILD_DIR)/bench/gridvane_bench

@@ -89,6 +89,12 @@ if(TARGET _gridvane)
   install(FILES ${GRIDVANE_PYTHON_SOURCES} DESTINATION ${GRIDVANE_PY_DEST} COMPONENT python)
   list(APPEND GRIDVANE_PACKAGES "python:python3-gridvane")
 endif()
+# The QGIS plugin, where it was built: qgis-plugin-gridvane, a system plugin of QGIS.
+if(TARGET qgis_plugin)
+  install(DIRECTORY ${GRIDVANE_QGIS_DIR} DESTINATION share/qgis/python/plugins COMPONENT qgis
+          PATTERN __pycache__ EXCLUDE)
+  list(APPEND GRIDVANE_PACKAGES "qgis:qgis-plugin-gridvane")
+endif()
 # Every package carries its copyright and changelog.
 foreach(entry ${GRIDVANE_PACKAGES})
   string(REPLACE ":" ";" pair "${entry}")
@@ -129,6 +135,23 @@ the old numbering, bounds, parents, children, neighbours, the sheets of a
 rectangle or covering a polygon, a sheet's parameters, Gauss-Krueger), with
 gridvane.geopandas for sheet indexes and sheet columns and gridvane.dask for
 point sets on a Dask cluster.")
+endif()
+if(TARGET qgis_plugin)
+  list(APPEND CPACK_COMPONENTS_ALL qgis)
+  set(CPACK_DEBIAN_QGIS_PACKAGE_NAME qgis-plugin-gridvane)
+  set(CPACK_DEBIAN_QGIS_PACKAGE_SECTION science)
+  set(CPACK_DEBIAN_QGIS_PACKAGE_ARCHITECTURE all)
+  set(CPACK_DEBIAN_QGIS_PACKAGE_DEPENDS
+      "python3-qgis (>= 3.22), qgis-providers (>= 3.22), python3-gridvane (= ${PROJECT_VERSION}), python3-numpy")
+  set(CPACK_DEBIAN_QGIS_PACKAGE_ENHANCES "qgis")
+  set(CPACK_DEBIAN_QGIS_DESCRIPTION
+    "A QGIS Processing provider for the sheet numbers of China's national
+basic-scale topographic maps (1:1,000,000 to 1:500), in the Processing
+Toolbox, the graphical modeler, batch mode and qgis_process. Its
+algorithms add sheet-number fields to point layers (gridvane:addsheets), list
+the sheets covering a survey area, a rectangle or a sheet as a sheet index
+with its neighbours (gridvane:cover, gridvane:region, gridvane:contained) and
+convert a field between the new and the old numbering (gridvane:convert).")
 endif()
 if(TARGET postgres_extensions)
   list(APPEND CPACK_COMPONENTS_ALL postgres)

@@ -16,6 +16,7 @@ packages=(
     postgresql-15 postgresql-server-dev-15 postgresql-15-postgis-3
     python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pandas python3-geopandas
     python3-fiona python3-dask python3-distributed python3-pytest python3-setuptools python3-pip
+    qgis python3-qgis
     fp-utils libchm-bin
     clang libclang-rt-14-dev
     dpkg-dev file desktop-file-utils appstream lintian man-db bash-completion

@@ -136,6 +136,30 @@ if [[ -n $py ]]; then
     [[ $answer == "J-50-5-B" ]] || fail "the packaged module answers $answer"
 fi
 
+# The QGIS plugin's package: a system plugin of QGIS, whose provider qgis_process lists with the
+# module's package beside it.
+plugin=$(ls "$work"/out/qgis-plugin-gridvane_*_all.deb 2>/dev/null || true)
+if [[ -n $plugin ]]; then
+    packages+=("$plugin")
+    dpkg-deb -f "$plugin" Depends | grep -q "python3-gridvane (= " || fail "the plugin's dependency"
+    qgisroot=$work/qgisroot
+    dpkg -x "$plugin" "$qgisroot"
+    [[ -f $qgisroot/usr/share/qgis/python/plugins/gridvane_processing/metadata.txt ]] ||
+        fail "the plugin is not among QGIS's system plugins"
+    if [[ -n $py && -x /usr/bin/qgis_process.bin ]]; then
+        mkdir -p "$work/qgis-home/run" && chmod 700 "$work/qgis-home/run"
+        qgis() {
+            HOME=$work/qgis-home XDG_RUNTIME_DIR=$work/qgis-home/run QT_QPA_PLATFORM=offscreen \
+                QGIS_PLUGINPATH=$qgisroot/usr/share/qgis/python/plugins PYTHONDONTWRITEBYTECODE=1 \
+                PYTHONPATH=$pyroot/usr/lib/python3/dist-packages \
+                LD_LIBRARY_PATH=$(dirname "$(find "$libroot" -name 'libgridvane.so.1')") \
+                /usr/bin/qgis_process.bin "$@" 2>/dev/null
+        }
+        qgis plugins enable gridvane_processing >/dev/null
+        qgis list | grep -q "gridvane:cover" || fail "qgis_process does not list the packaged plugin"
+    fi
+fi
+
 # Debian's own checks: no errors.
 for package in "${packages[@]}"; do
     lintian --fail-on error "$package" >/dev/null 2>&1 ||

@@ -13,6 +13,7 @@ import shapely.geometry
 import shapely.ops
 
 import gridvane
+import gridvane.index
 
 def _geographic(frame):
     """The frame in longitude and latitude, and the EPSG code of its geographic CRS."""
@@ -29,26 +30,20 @@ def _geographic(frame):
     raise ValueError(f"坐标系 {crs.name} 不是经纬度；请先用 to_crs(epsg=4490) 换算为经纬度")
 
 
-def sheet_index(area, scale, mode="intersects", min_overlap=0.0):
+def sheet_index(area, scale, mode="intersects", min_overlap=0.0, neighbours=False):
     """The sheets covering the union of an area's polygons, as a GeoDataFrame of polygons with
-    the command line's columns: new, old, scale, west, south, east, north, relation (inside or
-    partial) and overlap (the share of the sheet inside), in the area's geographic CRS (EPSG:4490
-    when it has none)."""
+    the command line's columns (gridvane.index.COLUMNS): new, old, scale, west, south, east,
+    north, row, col, map1m, zone6, zone3, relation (inside or partial) and overlap (the share of
+    the sheet inside), and with neighbours=True the eight neighbours nw n ne w e sw s se; in the
+    area's geographic CRS (EPSG:4490 when it has none)."""
     frame, epsg = _geographic(area)
     united = shapely.ops.unary_union(list(frame.geometry))
-    rows = gridvane.cover(united, scale, mode=mode, min_overlap=min_overlap)
-    numbers = [n for n, _ in rows]
-    edges = gridvane.bounds(numbers) if numbers else np.empty((0, 4))
-    old = gridvane.convert(numbers, errors="coerce") if numbers else []
-    table = pd.DataFrame({
-        "new": numbers,
-        "old": [o or None for o in old],
-        "scale": scale,
-        "west": edges[:, 0], "south": edges[:, 1], "east": edges[:, 2], "north": edges[:, 3],
-        "relation": ["inside" if o >= 1 else "partial" for _, o in rows],
-        "overlap": [o for _, o in rows],
-    })
-    geometry = [shapely.geometry.box(w, s, e, n) for w, s, e, n in edges]
+    pairs = gridvane.cover(united, scale, mode=mode, min_overlap=min_overlap)
+    rows = gridvane.index.rows([n for n, _ in pairs], [o for _, o in pairs], neighbours)
+    columns = list(gridvane.index.COLUMNS) + (list(gridvane.index.NEIGHBOURS) if neighbours
+                                              else [])
+    table = pd.DataFrame(rows, columns=columns)
+    geometry = [shapely.geometry.box(r["west"], r["south"], r["east"], r["north"]) for r in rows]
     return gpd.GeoDataFrame(table, geometry=geometry, crs=f"EPSG:{epsg}")
 
 

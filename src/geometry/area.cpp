@@ -286,6 +286,9 @@ bool crossesItself(const Polygon &p) {
 
 } // namespace
 
+// The largest hole taken for a seam between neighbouring parts, in square degrees.
+constexpr double kSeamArea = 1e-13;
+
 double twiceSignedArea(const Ring &ring) {
     double s = 0;
     if (ring.empty())
@@ -406,6 +409,16 @@ std::string checkArea(Area &area) {
             if (ring.front().x != ring.back().x || ring.front().y != ring.back().y)
                 return "环没有闭合（最后一点应与第一点相同）";
         }
+        // A hole of no real size is a seam, not a hole: the union of neighbouring parcels whose
+        // shared edge was projected and brought back leaves such slivers, touching the outer
+        // ring where the seam ends. Below 1e-13 square degrees (about a square centimetre) a
+        // hole changes no sheet's share in its first seven digits, even at 1:500.
+        p.rings.erase(std::remove_if(p.rings.begin() + 1, p.rings.end(),
+                                     [](const Ring &hole) {
+                                         const double a = std::fabs(twiceSignedArea(hole));
+                                         return a > 0 && a < kSeamArea * 2;
+                                     }),
+                      p.rings.end());
         if (crossesItself(p))
             return "多边形的边相交（自相交的环，或环与环相交）";
         for (size_t r = 0; r < p.rings.size(); ++r) {

@@ -142,6 +142,33 @@ std::string wkbPolygon(const std::vector<std::pair<double, double>> &ring) {
     return b;
 }
 
+// Neighbouring parcels projected and brought back do not share their seam exactly: their union
+// has hair-thin holes that touch the outer ring where the seam ends. Such a hole is no hole;
+// one of real size touching the outer ring is still a ring that meets another.
+TEST(CInterface, ASeamLeftByAUnionIsNoHole) {
+    const char *plain = "POLYGON ((116 39, 117 39, 117 40, 116 40, 116 39))";
+    const char *seam = "POLYGON ((116 39, 117 39, 117 40, 116 40, 116 39), "
+                       "(116.5 39, 116.55 39.000000000002, 116.6 39.000000000001, 116.5 39))";
+    const char *hole = "POLYGON ((116 39, 117 39, 117 40, 116 40, 116 39), "
+                       "(116.5 39, 116.55 39.2, 116.6 39.1, 116.5 39))";
+    gv_error e;
+    gv_list *expected = gv_cover(plain, std::strlen(plain), 25000, GV_WKT, 0, &e);
+    gv_list *got = gv_cover(seam, std::strlen(seam), 25000, GV_WKT, 0, &e);
+    ASSERT_NE(expected, nullptr) << message();
+    ASSERT_NE(got, nullptr) << message();
+    ASSERT_EQ(gv_list_count(got), gv_list_count(expected));
+    gv_item a, b;
+    while (gv_list_next(expected, &a)) {
+        ASSERT_TRUE(gv_list_next(got, &b));
+        EXPECT_STREQ(b.number, a.number);
+        EXPECT_DOUBLE_EQ(b.overlap, a.overlap);
+    }
+    gv_list_free(expected);
+    gv_list_free(got);
+    EXPECT_EQ(gv_cover(hole, std::strlen(hole), 25000, GV_WKT, 0, &e), nullptr);
+    EXPECT_EQ(e, GV_E_GEOMETRY);
+}
+
 TEST(CInterface, AreasThatCannotBeUsedAreRefusedWithTheReason) {
     const std::vector<std::pair<double, double>> square = {
         {116, 39}, {117, 39}, {117, 40}, {116, 40}, {116, 39}};

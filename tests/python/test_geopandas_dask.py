@@ -19,14 +19,18 @@ AREA = os.path.join(os.environ["GRIDVANE_EXAMPLES"], "survey_area.geojson")
 
 def test_sheet_index_is_the_command_lines_cover_and_writes_a_geopackage(tmp_path):
     area = gpd.read_file(AREA)
-    index = ggpd.sheet_index(area, 25000)
+    index = ggpd.sheet_index(area, 25000, neighbours=True)
     want = json.loads(subprocess.run([CLI, "cover", AREA, "--scale", "25000", "--format",
-                                      "geojson"], capture_output=True, text=True,
+                                      "geojson", "--neighbours"], capture_output=True, text=True,
                                      check=True).stdout)["features"]
-    assert list(index["new"]) == [f["properties"]["new"] for f in want]
-    assert list(index["old"]) == [f["properties"]["old"] for f in want]
-    assert list(index["relation"]) == [f["properties"]["relation"] for f in want]
-    assert np.allclose(index["overlap"], [f["properties"]["overlap"] for f in want])
+    assert list(index.columns[:-1]) == list(want[0]["properties"])
+    for column in want[0]["properties"]:
+        ours = list(index[column])
+        theirs = [f["properties"][column] for f in want]
+        if column in ("west", "south", "east", "north", "overlap"):
+            assert np.allclose(ours, theirs, rtol=0, atol=1e-12), column
+        else:
+            assert ours == theirs, column
     assert str(area.crs.to_epsg()) == str(index.crs.to_epsg())  # GeoJSON: WGS 84's degrees
     path = tmp_path / "index.gpkg"
     index.set_crs(epsg=4490, allow_override=True).to_file(path, driver="GPKG")
