@@ -80,6 +80,7 @@ bench: build
 	bash bench/cli_throughput.sh $(BUILD_DIR)
 	bash bench/postgres_bench.sh $(BUILD_DIR)
 	PYTHONPATH=$(BUILD_DIR)/python /usr/bin/python3 bench/python_bench.py
+	PYTHONPATH=$(BUILD_DIR)/python /usr/bin/python3 bench/qgis_bench.py $(BUILD_DIR)
 
 # The command line's streaming against its references (proj, the release before, cat).
 bench-cli: build

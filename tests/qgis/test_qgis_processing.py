@@ -377,3 +377,25 @@ def test_cancel_stops_addsheets_without_a_result(pyqgis, points, tmp_path):
     assert feedback.isCanceled()
     assert "OUTPUT" not in result or not result["OUTPUT"]
 
+
+
+def documented_lines():
+    """The qgis_process lines of the README and the user guide."""
+    source = os.path.dirname(EXAMPLES)
+    lines = []
+    with open(os.path.join(source, "README.md"), encoding="utf-8") as readme:
+        lines += [line.strip() for line in readme if line.startswith("    qgis_process run ")]
+    with open(os.path.join(source, "docs", "help", "qgis.html"), encoding="utf-8") as page:
+        lines += [line.replace("<pre>", "").replace("</pre>", "").strip() for line in page
+                  if "qgis_process run " in line and "<code>" not in line]
+    return lines
+
+
+@pytest.mark.parametrize("line", documented_lines())
+def test_the_documented_lines_run_on_the_sample_files(qgis, tmp_path, line):
+    shutil.copytree(EXAMPLES, tmp_path, dirs_exist_ok=True)
+    args = line.split()
+    done = run([QGIS_PROCESS, *args[1:]], env=qgis.env, cwd=tmp_path)
+    assert done.returncode == 0, line + "\n" + done.stderr
+    written = [a.split("=", 1)[1] for a in args if a.endswith(".gpkg") and "=" in a]
+    assert written and all(read_layer(str(tmp_path / w)) for w in written)
