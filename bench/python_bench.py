@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """The Python module's speed: locate on 10,000,000 points in numpy arrays (one core; the result
 array allocated by the call, and written into one given again), and the Dask job of the tests
-(2,000,000 points, 8 partitions, three scales) on one worker against two.
+(2,000,000 points, 8 partitions, three scales) on one worker against two: handed over by the
+client and gathered back to it, and as the README's job, from a folder of CSV files to CSV files.
     PYTHONPATH=build/python python3 bench/python_bench.py"""
+import shutil
+import tempfile
 import time
 
 import numpy as np
@@ -29,6 +32,10 @@ def main():
         out = np.empty(n, dtype="<U15" if old else "<U10")
         t = best_of(3, lambda: gridvane.locate(lon, lat, 50000, old=old, out=out))
         print(f"  into an array given again: {n / t / 1e6:.1f} million points a second")
+        # What a new result array costs before any sheet is located: its pages, touched once.
+        width = 15 if old else 10
+        t = best_of(3, lambda: np.zeros(n, dtype=f"<U{width}").fill(""))
+        print(f"  a new array of {n * width * 4 / 1e6:.0f} MB alone, its pages touched: {t:.2f} s")
 
     try:
         import dask.dataframe as dd
@@ -40,15 +47,32 @@ def main():
         return
     frame = pd.DataFrame({"lon": rng.uniform(73, 135, 2_000_000), "lat": rng.uniform(18, 54, 2_000_000)})
     ddf = dd.from_pandas(frame, npartitions=8)
-    seconds = {}
+    # The README's job: a folder of CSV files (eight of 250,000 points) read, tagged at three
+    # scales and written as CSV by the workers themselves.
+    folder = tempfile.mkdtemp()
+    for k in range(8):
+        frame.iloc[k * 250_000:(k + 1) * 250_000].to_csv(f"{folder}/points-{k}.csv", index=False)
+    seconds, files = {}, {}
     for workers in (1, 2):
         with distributed.LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
                                       dashboard_address=None) as cluster, distributed.Client(cluster):
+            # The points handed over by the client, the result gathered back to it.
             job = gdask.add_sheets(ddf, scales=[100000, 50000, 10000])
             job.compute()  # the workers started and the module imported
             seconds[workers] = best_of(3, job.compute)
-        print(f"Dask, {workers} worker(s): {seconds[workers]:.2f} s")
-    print(f"two workers: {seconds[1] / seconds[2]:.2f} times one")
+
+            def readme_job():
+                points = dd.read_csv(f"{folder}/points-*.csv")
+                tagged = gdask.add_sheets(points, lon="lon", lat="lat",
+                                          scales=[50000, 10000, 5000])
+                tagged.to_csv(f"{folder}/tagged-{workers}/part-*.csv", index=False)
+            readme_job()
+            files[workers] = best_of(3, readme_job)
+        print(f"Dask, {workers} worker(s): {seconds[workers]:.2f} s from the client's memory, "
+              f"{files[workers]:.2f} s from CSV files to CSV files")
+    print(f"two workers: {seconds[1] / seconds[2]:.2f} times one from the client's memory, "
+          f"{files[1] / files[2]:.2f} times one from files to files")
+    shutil.rmtree(folder)
 
 
 if __name__ == "__main__":  # Dask's worker processes import this file
