@@ -139,6 +139,28 @@ class Algorithm(QgsProcessingAlgorithm):
     def scale_at(self, parameters, name, context):
         return SCALES[self.parameterAsEnum(parameters, name, context)]
 
+    def source_at(self, parameters, context):
+        source = self.parameterAsSource(parameters, "INPUT", context)
+        if source is None:
+            raise QgsProcessingException(self.invalidSourceError(parameters, "INPUT"))
+        return source
+
+    def sink_at(self, parameters, context, fields, wkb_type, crs):
+        sink, dest_id = self.parameterAsSink(parameters, "OUTPUT", context, fields, wkb_type,
+                                             crs)
+        if sink is None:
+            raise QgsProcessingException(self.invalidSinkError(parameters, "OUTPUT"))
+        return sink, dest_id
+
+    def sheets_out(self, parameters, context, feedback, rows, crs, note):
+        """A list of sheets (gridvane.index.rows) as the polygon layer OUTPUT."""
+        fields = index_fields()
+        sink, dest_id = self.sink_at(parameters, context, fields, QgsWkbTypes.Polygon, crs)
+        if not write_index(sink, fields, rows, feedback):
+            return {}
+        feedback.pushInfo(note)
+        return {"OUTPUT": dest_id}
+
 
 class AddSheets(Algorithm):
     INPUT, SCALES, OLD, RULE, OUTPUT = "INPUT", "SCALES", "OLD", "RULE", "OUTPUT"
@@ -183,9 +205,7 @@ class AddSheets(Algorithm):
         return lon, lat
 
     def processAlgorithm(self, parameters, context, feedback):  # noqa: N802 (QGIS's name)
-        source = self.parameterAsSource(parameters, self.INPUT, context)
-        if source is None:
-            raise QgsProcessingException(self.invalidSourceError(parameters, self.INPUT))
+        source = self.source_at(parameters, context)
         picked = self.parameterAsEnums(parameters, self.SCALES, context)
         if not picked:
             raise QgsProcessingException("至少选一个比例尺")
@@ -206,10 +226,8 @@ class AddSheets(Algorithm):
             if fields.indexOf(name) >= 0:
                 raise QgsProcessingException(f"图层已有字段 {name}")
             fields.append(QgsField(name, QVariant.String, len=15 if old else 12))
-        sink, dest_id = self.parameterAsSink(parameters, self.OUTPUT, context, fields,
-                                             source.wkbType(), source.sourceCrs())
-        if sink is None:
-            raise QgsProcessingException(self.invalidSinkError(parameters, self.OUTPUT))
+        sink, dest_id = self.sink_at(parameters, context, fields, source.wkbType(),
+                                     source.sourceCrs())
 
         # The points in longitude and latitude, read first so that each scale is one call.
         crs = source.sourceCrs()
@@ -280,8 +298,8 @@ class AddSheets(Algorithm):
 
 
 class Cover(Algorithm):
-    INPUT, SCALE, MODE, MIN_OVERLAP = "INPUT", "SCALE", "MODE", "MIN_OVERLAP"
-    BUFFER, EACH, ID_FIELD, NEIGHBOURS, OUTPUT = "BUFFER", "EACH", "ID_FIELD", "NEIGHBOURS", "OUTPUT"
+    INPUT, SCALE, MODE, MIN_OVERLAP, BUFFER = "INPUT", "SCALE", "MODE", "MIN_OVERLAP", "BUFFER"
+    EACH, ID_FIELD, NEIGHBOURS, OUTPUT = "EACH", "ID_FIELD", "NEIGHBOURS", "OUTPUT"
     HELP = (
         "列出覆盖测区的图幅（测区分幅），得到图幅的面图层（接图表）：new、old（新、旧图号）、"
         "scale、west、south、east、north（图廓经纬度）、row、col（在 1：100 万图幅中的行列号）、"
@@ -323,9 +341,7 @@ class Cover(Algorithm):
             self.OUTPUT, "图幅", QgsProcessing.TypeVectorPolygon))
 
     def processAlgorithm(self, parameters, context, feedback):  # noqa: N802 (QGIS's name)
-        source = self.parameterAsSource(parameters, self.INPUT, context)
-        if source is None:
-            raise QgsProcessingException(self.invalidSourceError(parameters, self.INPUT))
+        source = self.source_at(parameters, context)
         scale = self.scale_at(parameters, self.SCALE, context)
         mode = MODES[self.parameterAsEnum(parameters, self.MODE, context)]
         min_overlap = self.parameterAsDouble(parameters, self.MIN_OVERLAP, context)
@@ -351,8 +367,8 @@ class Cover(Algorithm):
             if transform is not None:
                 geometry.transform(transform)
             if buffer == 0 and geometry.type() != QgsWkbTypes.PolygonGeometry:
-                feedback.reportError(f"要素 {f.id()}：是{QgsWkbTypes.geometryDisplayString(geometry.type())}，"
-                                     "不是面（加宽后可用），略过")
+                kind = "点" if geometry.type() == QgsWkbTypes.PointGeometry else "线"
+                feedback.reportError(f"要素 {f.id()}：是{kind}，不是面（加宽后可用），略过")
                 continue
             label = f.attribute(id_index) if id_index >= 0 else f.id()
             areas.append(("" if label in (None, NULL) else str(label), geometry))
@@ -367,10 +383,7 @@ class Cover(Algorithm):
             areas = [("", united)]
 
         fields = index_fields(feature_column=each, neighbours=neighbours)
-        sink, dest_id = self.parameterAsSink(parameters, self.OUTPUT, context, fields,
-                                             QgsWkbTypes.Polygon, crs)
-        if sink is None:
-            raise QgsProcessingException(self.invalidSinkError(parameters, self.OUTPUT))
+        sink, dest_id = self.sink_at(parameters, context, fields, QgsWkbTypes.Polygon, crs)
         total = 0
         for k, (label, geometry) in enumerate(areas):
             try:
@@ -481,15 +494,8 @@ class Region(Algorithm):
         edges = gridvane.bounds(numbers) if numbers else []
         shares = [gridvane.index.box_share(e, west, south, east, north) for e in edges]
         rows = gridvane.index.rows(numbers, shares)
-        fields = index_fields()
-        sink, dest_id = self.parameterAsSink(parameters, self.OUTPUT, context, fields,
-                                             QgsWkbTypes.Polygon, crs)
-        if sink is None:
-            raise QgsProcessingException(self.invalidSinkError(parameters, self.OUTPUT))
-        if not write_index(sink, fields, rows, feedback):
-            return {}
-        feedback.pushInfo(f"1：{scale} 图幅 {len(rows)} 幅")
-        return {self.OUTPUT: dest_id}
+        return self.sheets_out(parameters, context, feedback, rows, crs,
+                               f"1：{scale} 图幅 {len(rows)} 幅")
 
 
 class Contained(Algorithm):
@@ -520,16 +526,9 @@ class Contained(Algorithm):
         except ValueError as e:
             raise QgsProcessingException(str(e))
         rows = gridvane.index.rows(numbers)
-        fields = index_fields()
-        sink, dest_id = self.parameterAsSink(parameters, self.OUTPUT, context, fields,
-                                             QgsWkbTypes.Polygon,
-                                             QgsCoordinateReferenceSystem("EPSG:4490"))
-        if sink is None:
-            raise QgsProcessingException(self.invalidSinkError(parameters, self.OUTPUT))
-        if not write_index(sink, fields, rows, feedback):
-            return {}
-        feedback.pushInfo(f"{sheet} 内 1：{scale} 图幅 {len(rows)} 幅")
-        return {self.OUTPUT: dest_id}
+        return self.sheets_out(parameters, context, feedback, rows,
+                               QgsCoordinateReferenceSystem("EPSG:4490"),
+                               f"{sheet} 内 1：{scale} 图幅 {len(rows)} 幅")
 
 
 class Convert(Algorithm):
@@ -557,9 +556,7 @@ class Convert(Algorithm):
         self.addParameter(QgsProcessingParameterFeatureSink(self.OUTPUT, "换算后的图层"))
 
     def processAlgorithm(self, parameters, context, feedback):  # noqa: N802 (QGIS's name)
-        source = self.parameterAsSource(parameters, self.INPUT, context)
-        if source is None:
-            raise QgsProcessingException(self.invalidSourceError(parameters, self.INPUT))
+        source = self.source_at(parameters, context)
         field = self.parameterAsString(parameters, self.FIELD, context)
         new_field = self.parameterAsString(parameters, self.NEW_FIELD, context).strip()
         index = source.fields().lookupField(field)
@@ -569,10 +566,8 @@ class Convert(Algorithm):
             raise QgsProcessingException(f"新字段名 {new_field or '（空）'} 不能用")
         fields = QgsFields(source.fields())
         fields.append(QgsField(new_field, QVariant.String, len=15))
-        sink, dest_id = self.parameterAsSink(parameters, self.OUTPUT, context, fields,
-                                             source.wkbType(), source.sourceCrs())
-        if sink is None:
-            raise QgsProcessingException(self.invalidSinkError(parameters, self.OUTPUT))
+        sink, dest_id = self.sink_at(parameters, context, fields, source.wkbType(),
+                                     source.sourceCrs())
         features = list(source.getFeatures(QgsFeatureRequest(), READ_AS_IS))
         texts = ["" if f[index] in (None, NULL) else str(f[index]) for f in features]
         converted = gridvane.convert(texts, errors="coerce").tolist() if texts else []
