@@ -8,9 +8,12 @@ import gridvane
 
 def _tag(partition, lon, lat, scales, old):
     out = partition.copy()
+    x, y = partition[lon].to_numpy(), partition[lat].to_numpy()
     for scale in scales:
-        out[f"sheet_{scale}"] = gridvane.locate(partition[lon].to_numpy(), partition[lat].to_numpy(),
-                                                scale, old=old, errors="coerce")
+        # Made Python strings by numpy in one pass: pandas takes an object array as it is, and
+        # turns a fixed-width one into objects about twice as slowly.
+        out[f"sheet_{scale}"] = gridvane.locate(x, y, scale, old=old,
+                                                errors="coerce").astype(object)
     return out
 
 
