@@ -16,7 +16,7 @@ def toolbox():
                          "测区", "ogr")
     dock = iface.mainWindow().findChild(QDockWidget, "ProcessingToolbox")
     dock.setFloating(True)
-    dock.resize(420, 360)
+    dock.resize(420, 230)
     dock.show()
     search = dock.findChild(QLineEdit)
     search.setText("图幅")
