@@ -32,10 +32,11 @@ def main():
         out = np.empty(n, dtype="<U15" if old else "<U10")
         t = best_of(3, lambda: gridvane.locate(lon, lat, 50000, old=old, out=out))
         print(f"  into an array given again: {n / t / 1e6:.1f} million points a second")
-        # What a new result array costs before any sheet is located: its pages, touched once.
+        # What numpy's own new text array costs before any sheet is located: zero-filled
+        # through calloc, its pages faulted in one by one (the call makes its result otherwise).
         width = 15 if old else 10
         t = best_of(3, lambda: np.zeros(n, dtype=f"<U{width}").fill(""))
-        print(f"  a new array of {n * width * 4 / 1e6:.0f} MB alone, its pages touched: {t:.2f} s")
+        print(f"  numpy's own new text array of {n * width * 4 / 1e6:.0f} MB, touched: {t:.2f} s")
 
     try:
         import dask.dataframe as dd

@@ -32,10 +32,19 @@ void check(gv_error e) {
 
 // A numpy array of `n` strings `width` characters wide (dtype "<U{width}"), from ASCII text at
 // `text + i * stride` (NUL-terminated or full).
+// A new array of n cells of dtype <U`width`, its contents undefined: every cell is written by
+// the caller. It is made as bytes and viewed as text because numpy zero-fills a new text array
+// through calloc, whose fresh pages are faulted in 4 KiB at a time, where a byte array is
+// allocated plainly and advised onto huge pages: for 10,000,000 numbers (400 MB) that is most
+// of the call's time.
+py::array newUnicodeArray(size_t n, size_t width) {
+    py::array_t<uint8_t> bytes(static_cast<py::ssize_t>(n * width * 4));
+    return bytes.attr("view")(py::dtype("<U" + std::to_string(width)));
+}
+
 py::array unicodeArray(size_t n, size_t width, const char *text, size_t stride,
                        const std::vector<bool> *blank = nullptr) {
-    py::array out(py::dtype("<U" + std::to_string(width)),
-                  py::array::ShapeContainer{static_cast<py::ssize_t>(n)});
+    py::array out = newUnicodeArray(n, width);
     auto *cells = static_cast<uint32_t *>(out.mutable_data());
     {
         py::gil_scoped_release release;
@@ -75,8 +84,7 @@ py::tuple locateMany(const Doubles &lon, const Doubles &lat, int32_t scale, bool
     // The cells: a new array, or the caller's own of the same kind (no new memory to touch).
     py::array out;
     if (into.is_none()) {
-        out = py::array(py::dtype("<U" + std::to_string(width)),
-                        py::array::ShapeContainer{static_cast<py::ssize_t>(n)});
+        out = newUnicodeArray(n, width);
     } else {
         out = py::reinterpret_borrow<py::array>(into);
         if (out.ndim() != 1 || static_cast<size_t>(out.size()) != n ||
