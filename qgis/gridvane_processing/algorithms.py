@@ -18,6 +18,7 @@ from qgis.core import (
     QgsField,
     QgsFields,
     QgsGeometry,
+    QgsPoint,
     QgsPointXY,
     QgsProcessing,
     QgsProcessingAlgorithm,
@@ -31,13 +32,14 @@ from qgis.core import (
     QgsProcessingParameterField,
     QgsProcessingParameterNumber,
     QgsProcessingParameterString,
+    QgsVertexId,
     QgsWkbTypes,
 )
 from qgis.PyQt.QtCore import QVariant
 
 from .module import gridvane
 
-SCALES = (1000000, 500000, 250000, 100000, 50000, 25000, 10000, 5000, 2000, 1000, 500)
+SCALES = gridvane.SCALES
 SCALE_LABELS = ("1：100万", "1：50万", "1：25万", "1：10万", "1：5万", "1：2.5万", "1：1万",
                 "1：5000", "1：2000", "1：1000", "1：500")
 SCALE_OPTIONS = [f"{label}（{denominator}）" for label, denominator in zip(SCALE_LABELS, SCALES)]
@@ -213,9 +215,11 @@ class AddSheets(Algorithm):
         old = self.parameterAsBoolean(parameters, self.OLD, context)
         window_rule = self.parameterAsEnum(parameters, self.RULE, context) == 1
         if old:
-            large = [s for s in scales if s in (2000, 1000, 500)]
-            if large:
-                raise QgsProcessingException(f"1：{large[0]} 没有旧图号")
+            for s in scales:  # no old numbers at 1:2,000 and larger: the library's word
+                try:
+                    gridvane.locate(116.0, 39.0, s, old=True)
+                except ValueError as e:
+                    raise QgsProcessingException(str(e))
         destination = self.parameterAsOutputLayer(parameters, self.OUTPUT, context)
         short = str(destination).lower().endswith(".shp")
         prefix = ("O" if old else "S") if short else ("old_" if old else "sheet_")
@@ -446,7 +450,6 @@ def widen(areas, metres, ellipsoid):
 
 
 def _vertices(abstract):
-    from qgis.core import QgsVertexId
     vid = QgsVertexId()
     while True:
         found, point = abstract.nextVertex(vid)
@@ -456,7 +459,6 @@ def _vertices(abstract):
 
 
 def _point(x, y):
-    from qgis.core import QgsPoint
     return QgsPoint(float(x), float(y))
 
 
