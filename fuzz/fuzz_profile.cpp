@@ -56,17 +56,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const size_t sections = profile::sectionNamesIn(content).size();
     std::string written = content;
     if (profile::writeStringIn(written, "PointMap", "经度L", value)) {
-        if (readsBack(value, content))
-            FUZZ_CHECK(profile::readStringIn(written, "PointMap", "经度L") == storedForm(value));
+        // The exemptions are worked out only for a file that fails a check: most pass, and
+        // each costs another reading of the file.
+        if (profile::readStringIn(written, "PointMap", "经度L") != storedForm(value))
+            FUZZ_CHECK(!readsBack(value, content));
         // The sections stay, one may be added; unless the file's bytes read as GBK before and
         // as UTF-8 after (or back), where lines kept undecoded change their reading: a limit of
         // files without a mark.
         const size_t after = profile::sectionNamesIn(written).size();
-        text::TextReader before, now;
-        before.openBytes(content, "Gridvane.ini");
-        now.openBytes(written, "Gridvane.ini");
-        if (before.encoding() == now.encoding())
-            FUZZ_CHECK(after == sections || after == sections + 1);
+        if (after != sections && after != sections + 1) {
+            text::TextReader before, now;
+            before.openBytes(content, "Gridvane.ini");
+            now.openBytes(written, "Gridvane.ini");
+            FUZZ_CHECK(before.encoding() != now.encoding());
+        }
     }
     // The settings module's own key reader works on a file by name: a file in memory, named
     // through /proc.
