@@ -224,11 +224,41 @@ void BM_GdalGeosToGeoPackage(benchmark::State &state) {
 }
 BENCHMARK(BM_GdalGeosToGeoPackage)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
+// What GDAL costs any job that reads the boundary through it, before any sheet is found: the
+// process started with GDAL's libraries, the drivers registered, the boundary opened and its
+// feature read. Both jobs above pay it; the tool's figure is measured against it.
+void gdalFloor(const std::string &in) {
+    GDALAllRegister();
+    GDALDatasetH source = GDALOpenEx(in.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr);
+    if (!source)
+        std::abort();
+    OGRFeatureH boundary = OGR_L_GetNextFeature(GDALDatasetGetLayer(source, 0));
+    if (!boundary || !OGR_F_GetGeometryRef(boundary))
+        std::abort();
+    OGR_F_Destroy(boundary);
+    GDALClose(source);
+}
+
+void BM_GdalLoadAndReadBoundary(benchmark::State &state) {
+    long peak = 0;
+    for (auto _ : state) {
+        peak = runProcess({"/proc/self/exe", "--gdal-floor", provinceFile()});
+        if (peak < 0)
+            state.SkipWithError("reading the boundary through GDAL failed");
+    }
+    state.counters["peak_MiB"] = static_cast<double>(peak) / 1024;
+}
+BENCHMARK(BM_GdalLoadAndReadBoundary)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
 } // namespace
 
 int main(int argc, char **argv) {
     if (argc == 4 && std::string(argv[1]) == "--reference-job") {
         referenceJob(argv[2], argv[3]);
+        return 0;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--gdal-floor") {
+        gdalFloor(argv[2]);
         return 0;
     }
     benchmark::Initialize(&argc, argv);
