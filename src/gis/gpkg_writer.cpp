@@ -1,12 +1,18 @@
 #include "gis/gpkg_writer.h"
 
+#include <pthread.h>
+#include <signal.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace gridvane::gis {
@@ -100,7 +106,39 @@ public:
     }
     // Writes what is kept.
     bool flush() {
-        const int rows = static_cast<int>(m_values.size() / m_columns);
+        const bool ok = write(m_values, m_arena);
+        m_values.clear();
+        m_arena.clear();
+        return ok;
+    }
+
+    // The values kept, for another thread to write; nothing is kept after.
+    struct Kept;
+    size_t rowsKept() const { return m_values.size() / m_columns; }
+    void takeKept(Kept &into);
+    // Writes `count` of the kept values from the `first`: whole rows, at most kRows of them.
+    bool write(const Kept &kept, size_t first, size_t count);
+
+private:
+    enum class Kind { Null, Integer, Real, Text, Blob };
+    struct Value {
+        Kind kind;
+        int64_t integer;
+        double real;
+        size_t at, size;
+    };
+
+    bool write(const std::vector<Value> &values, const std::string &arena) {
+        const size_t perStatement = static_cast<size_t>(m_columns) * kRows;
+        for (size_t first = 0; first < values.size(); first += perStatement)
+            if (!writeRows(values.data() + first, std::min(perStatement, values.size() - first),
+                           arena))
+                return false;
+        return true;
+    }
+
+    bool writeRows(const Value *values, size_t count, const std::string &arena) {
+        const int rows = static_cast<int>(count / m_columns);
         if (rows == 0)
             return true;
         sqlite3_stmt *s = nullptr;
@@ -112,8 +150,8 @@ public:
             s = prepare(rows);
         }
         bool ok = s != nullptr;
-        for (int i = 0; ok && i < static_cast<int>(m_values.size()); ++i) {
-            const Value &v = m_values[i];
+        for (int i = 0; ok && i < static_cast<int>(count); ++i) {
+            const Value &v = values[i];
             switch (v.kind) {
             case Kind::Null:
                 break;
@@ -124,11 +162,11 @@ public:
                 sqlite3_bind_double(s, i + 1, v.real);
                 break;
             case Kind::Text:
-                sqlite3_bind_text(s, i + 1, m_arena.data() + v.at, static_cast<int>(v.size),
+                sqlite3_bind_text(s, i + 1, arena.data() + v.at, static_cast<int>(v.size),
                                   SQLITE_STATIC);
                 break;
             case Kind::Blob:
-                sqlite3_bind_blob(s, i + 1, m_arena.data() + v.at, static_cast<int>(v.size),
+                sqlite3_bind_blob(s, i + 1, arena.data() + v.at, static_cast<int>(v.size),
                                   SQLITE_STATIC);
                 break;
             }
@@ -140,20 +178,13 @@ public:
         }
         if (s != m_full)
             sqlite3_finalize(s);
-        m_values.clear();
-        m_arena.clear();
         return ok;
     }
 
-private:
+public:
     static constexpr int kRows = 64;
-    enum class Kind { Null, Integer, Real, Text, Blob };
-    struct Value {
-        Kind kind;
-        int64_t integer;
-        double real;
-        size_t at, size;
-    };
+
+private:
     void store(Kind kind, const char *data, size_t size) {
         m_values.push_back({kind, 0, 0, m_arena.size(), size});
         m_arena.append(data, size);
@@ -181,6 +212,22 @@ private:
     std::vector<Value> m_values;
     std::string m_arena;
 };
+
+struct BatchInsert::Kept {
+    std::vector<Value> values;
+    std::string arena;
+};
+
+void BatchInsert::takeKept(Kept &into) {
+    into.values.swap(m_values);
+    into.arena.swap(m_arena);
+    m_values.clear();
+    m_arena.clear();
+}
+
+bool BatchInsert::write(const Kept &kept, size_t first, size_t count) {
+    return writeRows(kept.values.data() + first, count, kept.arena);
+}
 
 // SQLite's rtree filled node by node from the boxes as they come, each level streamed: memory
 // holds a window of boxes and one open node a level, whatever the number of features.
@@ -467,16 +514,113 @@ struct GeoPackageRows::State {
     std::string table, geometry, fid, rtree;
     std::vector<std::string> triggers; // the layer's own, put back at the end
     int32_t srs = 0;
-    bool points = false, failed = false, anyGeometry = false;
+    bool points = false, anyGeometry = false;
+    std::atomic<bool> failed{false}; // set by the writing thread too
     int64_t rows = 0;
     GeometryBlob blob;
     GeometryBlob::Box extent{};
+
+    // SQLite works in a thread of its own while the caller forms the next rows (for a sheet
+    // index, finds the next sheets). The caller keeps the rows' values and boxes; every
+    // kJobRows rows they are handed over, and the thread writes them as they would have been
+    // written at once: for each statement's rows, their boxes into the index, then the rows.
+    // Only that thread uses the database while it runs.
+    struct Job {
+        BatchInsert::Kept values;
+        std::vector<Entry> boxes;
+        int64_t firstFid = 1;
+    };
+    static constexpr size_t kJobRows = 32 * BatchInsert::kRows;
+    Job filling, handed;
+    std::vector<Entry> boxes; // the kept rows' boxes
+    int64_t firstKept = 1;    // the first kept row's fid
+    std::thread writer;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool busy = false, stopping = false;
+
+    bool write(const Job &job) {
+        const size_t columns = static_cast<size_t>(insert->columns());
+        const size_t count = job.values.values.size() / columns;
+        size_t box = 0;
+        for (size_t first = 0; first < count; first += BatchInsert::kRows) {
+            const size_t n = std::min<size_t>(BatchInsert::kRows, count - first);
+            const int64_t last = job.firstFid + static_cast<int64_t>(first + n) - 1;
+            for (; box < job.boxes.size() && job.boxes[box].id <= last; ++box)
+                if (!index->add(job.boxes[box].id, job.boxes[box].box))
+                    return false;
+            if (!insert->write(job.values, first * columns, n * columns))
+                return false;
+        }
+        return true;
+    }
+    void writeJobs() {
+        // The signals that end the program go to the thread that started it, as before.
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP})
+            sigaddset(&ending, sig);
+        pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return busy || stopping; });
+            if (!busy)
+                return;
+            lock.unlock();
+            if (!failed && !write(handed))
+                failed = true;
+            lock.lock();
+            busy = false;
+            changed.notify_all();
+        }
+    }
+    // The kept rows to the writing thread (or, without one, written now).
+    void handOver() {
+        Job &next = writer.joinable() ? filling : handed;
+        insert->takeKept(next.values);
+        next.boxes.swap(boxes);
+        boxes.clear();
+        next.firstFid = firstKept;
+        firstKept = rows + 1;
+        if (!writer.joinable()) {
+            if (!failed && !write(next))
+                failed = true;
+            return;
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] { return !busy; });
+        std::swap(filling, handed);
+        busy = true;
+        changed.notify_all();
+    }
+    void startWriter() {
+        try {
+            writer = std::thread([this] { writeJobs(); });
+        } catch (const std::system_error &) {
+            // No thread to be had: the rows are written in this one.
+        }
+    }
+    // The writing thread gone, every row kept written first (`finish`) or dropped: the
+    // database is this thread's.
+    void stopWriter(bool finish) {
+        if (finish && insert && !failed && insert->rowsKept() > 0)
+            handOver();
+        if (!writer.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        writer.join();
+    }
 
     bool exec(const std::string &sql) {
         return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     std::string error() const { return db ? sqlite3_errmsg(db) : "SQLite"; }
     void release() {
+        stopWriter(false);
         index.reset();
         insert.reset();
         if (db) {
@@ -556,6 +700,7 @@ std::optional<std::string> GeoPackageRows::open(const std::string &file, const s
         m->release();
         return why;
     }
+    m->startWriter();
     return std::nullopt;
 }
 
@@ -580,8 +725,7 @@ bool GeoPackageRows::add(const std::vector<FieldValue> &values, const Vertices &
         m->extent = {std::min(m->extent.minX, b.minX), std::max(m->extent.maxX, b.maxX),
                      std::min(m->extent.minY, b.minY), std::max(m->extent.maxY, b.maxY)};
         m->anyGeometry = true;
-        if (!m->index->add(fid, {down(b.minX), up(b.maxX), down(b.minY), up(b.maxY)}))
-            m->failed = true;
+        m->boxes.push_back({fid, {down(b.minX), up(b.maxX), down(b.minY), up(b.maxY)}});
     }
     for (const FieldValue &v : values) {
         switch (v.type) {
@@ -599,15 +743,16 @@ bool GeoPackageRows::add(const std::vector<FieldValue> &values, const Vertices &
             break;
         }
     }
-    if (!row.endRow())
-        m->failed = true;
+    if (m->insert->rowsKept() >= State::kJobRows)
+        m->handOver();
     return !m->failed;
 }
 
 std::optional<std::string> GeoPackageRows::close() {
     if (!m->db)
         return "SQLite";
-    bool ok = !m->failed && m->insert->flush() && m->index->finish();
+    m->stopWriter(true);
+    bool ok = !m->failed && m->index->finish();
     for (const std::string &t : m->triggers)
         ok = ok && m->exec(t);
     for (const std::string &t : rtreeTriggers(m->table, m->geometry, m->fid, m->rtree))
