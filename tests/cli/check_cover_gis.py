@@ -123,10 +123,16 @@ with tempfile.TemporaryDirectory() as d:
             fail(f"{args[0]} --format shp: exit {r.returncode}, {info[:300]!r}")
 
     # locate writes its points as GeoPackage and Shapefile layers: every record, its point, its
-    # columns and the sheets the CSV output gives.
+    # columns and the sheets the CSV output gives. Thousands of points, every ninth off the grid
+    # (a row without a geometry), so that the rows are written in several batches and a last
+    # part of one.
+    random.seed(20261214)
     with open("points.csv", "w", encoding="utf-8") as f:
         f.write("点号,lon,lat\nP1,116.2103475,24.9116456\nP2,115.499923611,28.806660556\n"
                 "P3,200,1\n")
+        for k in range(4, 5002):
+            lon = 200 if k % 9 == 0 else round(random.uniform(73, 135), 7)
+            f.write(f"P{k},{lon},{round(random.uniform(18, 54), 7)}\n")
     csv_out = run(cli, "locate", "--scale", "50000,10000", "--format", "csv", "points.csv")
     want_rows = list(csv.DictReader(io.StringIO(csv_out.stdout.decode())))
     for out in ("points.gpkg", "points_layer.shp"):
@@ -138,8 +144,8 @@ with tempfile.TemporaryDirectory() as d:
         got = run("ogr2ogr", "-f", "CSV", "/vsistdout/", out, "-lco", "GEOMETRY=AS_XY")
         rows = list(csv.DictReader(io.StringIO(got.stdout.decode())))
         names = ("sheet_50000", "sheet_10000") if fmt == "gpkg" else ("S50000", "S10000")
-        if len(rows) != 3:
-            fail(f"locate {out}: {len(rows)} points")
+        if len(rows) != len(want_rows):
+            fail(f"locate {out}: {len(rows)} points of {len(want_rows)}")
             continue
         for want, row in zip(want_rows, rows):
             if row["点号"] != want["点号"] or \
@@ -214,11 +220,12 @@ with tempfile.TemporaryDirectory() as d:
         if set(boxes) != set(truth):
             fail(f"{path}: the index holds {len(boxes)} features, the layer {len(truth)}")
             continue
-        slack = 1e-5  # single precision, rounded outwards
+        def ulp(v):  # single precision's step at v: a box is rounded outwards by less
+            return 2.0 ** (math.frexp(abs(v))[1] - 24)
         for fid, (minx, maxx, miny, maxy) in truth.items():
             b = boxes[fid]
-            if not (b[0] <= minx <= b[0] + slack and maxx <= b[1] <= maxx + slack and
-                    b[2] <= miny <= b[2] + slack and maxy <= b[3] <= maxy + slack):
+            if not (b[0] <= minx <= b[0] + ulp(minx) and maxx <= b[1] <= maxx + ulp(maxx) and
+                    b[2] <= miny <= b[2] + ulp(miny) and maxy <= b[3] <= maxy + ulp(maxy)):
                 fail(f"{path}: feature {fid} box {b} against {(minx, maxx, miny, maxy)}")
                 break
         xs = [v for b in truth.values() for v in b[:2]]
