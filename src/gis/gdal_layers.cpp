@@ -36,6 +36,7 @@ struct GisLayerFile::State {
     std::vector<std::unique_ptr<durable::HeldTemporary>> held;
     bool points = false;
     bool open = false;
+    bool rowsFailed = false;
     std::string error;
 
     void discard() {
@@ -168,8 +169,10 @@ bool GisLayerFile::add(const std::vector<FieldValue> &values, const Vertices &ge
     if (!m->error.empty())
         return false;
     if (m->kind == GisKind::GeoPackage) {
-        if (!m->rows.add(values, geometry))
+        if (!m->rows.add(values, geometry)) {
             m->error = "写不进 " + m->target.string();
+            m->rowsFailed = true; // SQLite's reason is known once the rows are closed
+        }
         return m->error.empty();
     }
     OGRFeatureH f = OGR_F_Create(OGR_L_GetLayerDefn(m->layer));
@@ -214,7 +217,7 @@ std::optional<std::string> GisLayerFile::close() {
     if (!m->open)
         return std::nullopt;
     if (m->kind == GisKind::GeoPackage) {
-        if (auto why = m->rows.close(); why && m->error.empty())
+        if (auto why = m->rows.close(); why && (m->error.empty() || m->rowsFailed))
             m->error = "写不进 " + m->target.string() + "（" + *why + "）";
     } else {
         GDALClose(m->ds);

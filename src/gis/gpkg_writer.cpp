@@ -112,6 +112,9 @@ public:
         return ok;
     }
 
+    // SQLite's message for the first write that failed, or nothing.
+    const std::string &failure() const { return m_failure; }
+
     // The values kept, for another thread to write; nothing is kept after.
     struct Kept;
     size_t rowsKept() const { return m_values.size() / m_columns; }
@@ -172,6 +175,8 @@ private:
             }
         }
         ok = ok && sqlite3_step(s) == SQLITE_DONE;
+        if (!ok && m_failure.empty())
+            m_failure = sqlite3_errmsg(m_db); // before the reset and finalize clear it
         if (s) {
             sqlite3_reset(s);
             sqlite3_clear_bindings(s);
@@ -211,6 +216,7 @@ private:
     sqlite3_stmt *m_full = nullptr;
     std::vector<Value> m_values;
     std::string m_arena;
+    std::string m_failure;
 };
 
 struct BatchInsert::Kept {
@@ -396,8 +402,10 @@ private:
         return true;
     }
 
-    static bool run(sqlite3_stmt *s) {
+    bool run(sqlite3_stmt *s) {
         const bool done = sqlite3_step(s) == SQLITE_DONE;
+        if (!done && m_failure.empty())
+            m_failure = sqlite3_errmsg(m_db);
         sqlite3_reset(s);
         return done;
     }
@@ -412,6 +420,11 @@ private:
     std::vector<Entry> m_window;
     std::vector<std::pair<int64_t, int64_t>> m_leafLinks; // feature, leaf
     std::vector<std::vector<Entry>> m_levels;
+    std::string m_failure;
+
+public:
+    // SQLite's message for the first write of the index that failed, or nothing.
+    const std::string &failure() const { return m_failure.empty() ? m_rowid.failure() : m_failure; }
 };
 
 
@@ -619,6 +632,15 @@ struct GeoPackageRows::State {
         return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     std::string error() const { return db ? sqlite3_errmsg(db) : "SQLite"; }
+    // Why a row or its index could not be written: kept when it happened, as the statements'
+    // reset and end clear the connection's own message.
+    std::string writeFailure() const {
+        if (insert && !insert->failure().empty())
+            return insert->failure();
+        if (index && !index->failure().empty())
+            return index->failure();
+        return std::string();
+    }
     void release() {
         stopWriter(false);
         index.reset();
@@ -801,12 +823,13 @@ std::optional<std::string> GeoPackageRows::close() {
                            sqlite3_bind_int64(s, 1, m->rows);
                            sqlite3_bind_text(s, 2, m->table.c_str(), -1, SQLITE_TRANSIENT);
                        });
+    const std::string failure = m->writeFailure();
     m->insert.reset();
     m->index.reset();
     ok = ok && m->exec("COMMIT");
     std::optional<std::string> error;
     if (!ok)
-        error = m->error();
+        error = failure.empty() ? m->error() : failure;
     m->release();
     return error;
 }

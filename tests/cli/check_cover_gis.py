@@ -304,6 +304,28 @@ with tempfile.TemporaryDirectory() as d:
                  f"file left {os.path.exists('refused.gpkg')}")
         elif path not in message and "--max-sheets" not in message:
             fail(f"{path} {extra}: the message does not name the file: {message!r}")
+    # A layer whose rows cannot all be written (here, past a file size limit of 1 MiB; a full
+    # disk alike): exit 2, the file named with SQLite's reason, nothing left. Small layers fail
+    # as they are committed; the region's 18,432 sheets outgrow SQLite's cache, so that a write
+    # of the rows themselves fails.
+    import resource
+    import signal
+
+    def small_files():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (1 << 20, 1 << 20))
+    for command in (["cover", "area.gpkg", "--scale", "1000"],
+                    ["region", "110", "30", "114", "33", "--degrees", "--scale", "5000"]):
+        if os.path.exists("cut.gpkg"):
+            os.remove("cut.gpkg")
+        r = subprocess.run([cli, *command, "--format", "gpkg", "-o", "cut.gpkg"],
+                           capture_output=True, preexec_fn=small_files)
+        message = r.stderr.decode().strip()
+        reason = message.partition("cut.gpkg（")[2]
+        if r.returncode != 2 or not reason.endswith("）") or "not an error" in reason or \
+                os.path.exists("cut.gpkg"):
+            fail(f"{command[0]} past the size limit: exit {r.returncode}, message {message!r}, "
+                 f"file left {os.path.exists('cut.gpkg')}")
     left = [n for n in os.listdir(".") if "tmp" in n]
     if left:
         fail(f"temporaries left: {left}")
