@@ -90,6 +90,7 @@ public:
         sqlite3_finalize(m_full);
     }
     BatchInsert(const BatchInsert &) = delete;
+    static constexpr int kRows = 64; // rows a statement
     int columns() const { return m_columns; }
     BatchInsert &operator=(const BatchInsert &) = delete;
 
@@ -186,10 +187,6 @@ private:
         return ok;
     }
 
-public:
-    static constexpr int kRows = 64;
-
-private:
     void store(Kind kind, const char *data, size_t size) {
         m_values.push_back({kind, 0, 0, m_arena.size(), size});
         m_arena.append(data, size);
@@ -539,7 +536,7 @@ struct GeoPackageRows::State {
     // written at once: for each statement's rows, their boxes into the index, then the rows.
     // Only that thread uses the database while it runs.
     struct Job {
-        BatchInsert::Kept values;
+        BatchInsert::Kept rows;
         std::vector<Entry> boxes;
         int64_t firstFid = 1;
     };
@@ -554,7 +551,7 @@ struct GeoPackageRows::State {
 
     bool write(const Job &job) {
         const size_t columns = static_cast<size_t>(insert->columns());
-        const size_t count = job.values.values.size() / columns;
+        const size_t count = job.rows.values.size() / columns;
         size_t box = 0;
         for (size_t first = 0; first < count; first += BatchInsert::kRows) {
             const size_t n = std::min<size_t>(BatchInsert::kRows, count - first);
@@ -562,7 +559,7 @@ struct GeoPackageRows::State {
             for (; box < job.boxes.size() && job.boxes[box].id <= last; ++box)
                 if (!index->add(job.boxes[box].id, job.boxes[box].box))
                     return false;
-            if (!insert->write(job.values, first * columns, n * columns))
+            if (!insert->write(job.rows, first * columns, n * columns))
                 return false;
         }
         return true;
@@ -590,7 +587,7 @@ struct GeoPackageRows::State {
     // The kept rows to the writing thread (or, without one, written now).
     void handOver() {
         Job &next = writer.joinable() ? filling : handed;
-        insert->takeKept(next.values);
+        insert->takeKept(next.rows);
         next.boxes.swap(boxes);
         boxes.clear();
         next.firstFid = firstKept;
