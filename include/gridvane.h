@@ -45,7 +45,8 @@ typedef enum gv_error {
     GV_E_BUFFER,     /* an output buffer too small */
     GV_E_ARGUMENT,   /* a null pointer, an unknown flag, a bad count */
     GV_E_GEOMETRY,   /* a geometry that cannot be read or used (gv_last_message() says why) */
-    GV_E_MEMORY
+    GV_E_MEMORY,
+    GV_E_INTERRUPTED /* the thread's interrupt check (gv_set_interrupt_check) asked to stop */
 } gv_error;
 
 enum { GV_OLD = 1u << 0,          /* old (hyphenated) numbers instead of new ones */
@@ -102,6 +103,15 @@ GV_API int64_t gv_list_count(const gv_list *list);   /* known before the first i
 GV_API int gv_list_next(gv_list *list, gv_item *item);  /* 1 while items remain, then 0 */
 GV_API void gv_list_free(gv_list *list);
 
+/* Stopping long work. Work that can take seconds (reading and checking an area and finding its
+   sheets in gv_cover) calls `check(data)` now and then (at least every few milliseconds) on the
+   calling thread; when it returns nonzero, the call ends with GV_E_INTERRUPTED and allocates
+   nothing. The check is kept per thread until replaced; NULL removes it. It must not unwind
+   (longjmp or throw) through the library: it only answers, and the caller acts on the result,
+   as a database backend does with its cancel request or Python with a pending Ctrl+C. */
+typedef int (*gv_interrupt_check)(void *data);
+GV_API void gv_set_interrupt_check(gv_interrupt_check check, void *data);
+
 /* Geodesy: the ellipsoids of the window's list, and Gauss-Krüger. */
 typedef struct gv_ellipsoid { double a; double f; } gv_ellipsoid;   /* metres; flattening */
 /* "CGCS2000", "Beijing1954", "Xian1980", "WGS84", or any name or position of the window's list. */
@@ -110,7 +120,10 @@ GV_API gv_error gv_gk_forward(const gv_ellipsoid *e, double central_meridian, do
                        double *x, double *y, double *convergence);   /* metres; degrees */
 GV_API gv_error gv_gk_inverse(const gv_ellipsoid *e, double central_meridian, double x, double y,
                        double *lon, double *lat, double *convergence);
-/* x is northing, y easting with 500 km added (the sheets' convention); no zone prefix. */
+/* x is northing, y easting with 500 km added (the sheets' convention); no zone prefix. The inverse
+   refuses (GV_E_ANGLE) a northing beyond the pole and an easting more than 1,000 km from the
+   central meridian, where its series do not hold; an easting still carrying its zone number is
+   told so in the message. */
 
 /* A sheet's parameters (corners in seconds with their Gauss-Krüger coordinates, central meridian,
    zone, convergence, area, edge lengths on the map) on an ellipsoid named as for

@@ -68,28 +68,6 @@ begin_rows(FunctionCallInfo fcinfo, TupleDesc *desc)
     return rsinfo->setResult;
 }
 
-/* The same for a set of text (SETOF text has no row type to take the description from). */
-static Tuplestorestate *
-begin_text_rows(FunctionCallInfo fcinfo, TupleDesc *desc)
-{
-    ReturnSetInfo *rsinfo = (ReturnSetInfo *) fcinfo->resultinfo;
-    MemoryContext old;
-    Tuplestorestate *rows;
-
-    if (!rsinfo || !IsA(rsinfo, ReturnSetInfo) || !(rsinfo->allowedModes & SFRM_Materialize))
-        ereport(ERROR, (errcode(ERRCODE_FEATURE_NOT_SUPPORTED),
-                        errmsg("set-valued function called in context that cannot accept a set")));
-    old = MemoryContextSwitchTo(rsinfo->econtext->ecxt_per_query_memory);
-    *desc = CreateTemplateTupleDesc(1);
-    TupleDescInitEntry(*desc, (AttrNumber) 1, "sheet", TEXTOID, -1, 0);
-    rows = tuplestore_begin_heap(rsinfo->allowedModes & SFRM_Materialize_Random, false, work_mem);
-    rsinfo->returnMode = SFRM_Materialize;
-    rsinfo->setResult = rows;
-    rsinfo->setDesc = *desc;
-    MemoryContextSwitchTo(old);
-    return rows;
-}
-
 /* A list of the library, freed when the memory context it belongs to goes, whatever ends the
  * call. */
 typedef struct HeldList
@@ -123,30 +101,97 @@ hold_list(gv_list *list, gv_error error)
     return held;
 }
 
-static void
-release_list(HeldList *held)
+/* The library's interrupt check, installed around work that can take seconds: it answers a
+ * pending cancel or termination, and the caller raises it with CHECK_FOR_INTERRUPTS once the
+ * library has returned (an ERROR must never unwind through the library's frames). */
+static int
+interrupt_pending(void *data)
 {
-    free_held_list(held);
+    (void) data;
+    return InterruptPending ? 1 : 0;
 }
 
-/* Every sheet number of a list as rows of one text column. */
 static void
-list_numbers(FunctionCallInfo fcinfo, gv_list *list, gv_error error)
+begin_long_work(void)
 {
-    HeldList *held = hold_list(list, error);
-    TupleDesc desc;
-    Tuplestorestate *rows = begin_text_rows(fcinfo, &desc);
+    gv_set_interrupt_check(interrupt_pending, NULL);
+}
+
+/* Ends the library's long work: takes the check away, acts on a cancel the library stopped
+ * for, else reports the library's failure. */
+static void
+end_long_work(gv_error error)
+{
+    gv_set_interrupt_check(NULL, NULL);
+    if (error == GV_E_INTERRUPTED)
+        CHECK_FOR_INTERRUPTS();
+}
+
+/* Sets of sheets are returned a row at a call (value-per-call): the list is read as the
+ * executor asks, each row's memory is the executor's per-row memory, so the backend's memory
+ * stays flat however large the set, and a LIMIT in the select list stops the walk. The list is
+ * kept in the call's multi-call memory and freed with it, whatever ends the set. */
+typedef struct SheetSet
+{
+    HeldList *held;
+    bool with_overlap;
+} SheetSet;
+
+/* First call: the list the set reads (made by `make` in the multi-call memory). */
+static FuncCallContext *
+begin_sheet_set(FunctionCallInfo fcinfo, gv_list *(*make)(FunctionCallInfo, gv_error *),
+                bool with_overlap)
+{
+    FuncCallContext *funcctx;
+
+    if (SRF_IS_FIRSTCALL())
+    {
+        MemoryContext old;
+        SheetSet *set;
+        gv_error error = GV_OK;
+        gv_list *list;
+
+        funcctx = SRF_FIRSTCALL_INIT();
+        old = MemoryContextSwitchTo(funcctx->multi_call_memory_ctx);
+        if (with_overlap && get_call_result_type(fcinfo, NULL, &funcctx->tuple_desc) !=
+                                TYPEFUNC_COMPOSITE)
+            ereport(ERROR, (errcode(ERRCODE_FEATURE_NOT_SUPPORTED),
+                            errmsg("function returning record called in context "
+                                   "that cannot accept type record")));
+        if (with_overlap)
+            funcctx->tuple_desc = BlessTupleDesc(funcctx->tuple_desc);
+        list = make(fcinfo, &error);
+        set = palloc0(sizeof(SheetSet));
+        set->held = hold_list(list, error);
+        set->with_overlap = with_overlap;
+        funcctx->user_fctx = set;
+        MemoryContextSwitchTo(old);
+    }
+    return SRF_PERCALL_SETUP();
+}
+
+/* The next row of a set, or the end (the list freed at once). */
+static Datum
+next_sheet_row(FunctionCallInfo fcinfo, FuncCallContext *funcctx)
+{
+    SheetSet *set = (SheetSet *) funcctx->user_fctx;
     gv_item item;
 
-    while (gv_list_next(held->list, &item))
+    CHECK_FOR_INTERRUPTS();
+    if (set->held->list && gv_list_next(set->held->list, &item))
     {
-        Datum value = CStringGetTextDatum(item.number);
-        bool null = false;
+        Datum values[2];
+        bool nulls[2] = {false, false};
 
-        CHECK_FOR_INTERRUPTS();
-        tuplestore_putvalues(rows, desc, &value, &null);
+        values[0] = CStringGetTextDatum(item.number);
+        if (!set->with_overlap)
+            SRF_RETURN_NEXT(funcctx, values[0]);
+        values[1] = Float8GetDatum(item.overlap);
+        SRF_RETURN_NEXT(funcctx,
+                        HeapTupleGetDatum(heap_form_tuple(funcctx->tuple_desc, values, nulls)));
     }
-    release_list(held);
+    free_held_list(set->held);
+    SRF_RETURN_DONE(funcctx);
 }
 
 static uint32_t
@@ -276,15 +321,17 @@ gv_parent_text(PG_FUNCTION_ARGS)
     PG_RETURN_TEXT_P(cstring_to_text(out));
 }
 
+static gv_list *
+make_children(FunctionCallInfo fcinfo, gv_error *error)
+{
+    return gv_contained(arg_text(fcinfo, 0), PG_GETARG_INT32(1), 0, error);
+}
+
 PG_FUNCTION_INFO_V1(gv_children_text);
 Datum
 gv_children_text(PG_FUNCTION_ARGS)
 {
-    gv_error error = GV_OK;
-    gv_list *list = gv_contained(arg_text(fcinfo, 0), PG_GETARG_INT32(1), 0, &error);
-
-    list_numbers(fcinfo, list, error);
-    return (Datum) 0;
+    return next_sheet_row(fcinfo, begin_sheet_set(fcinfo, make_children, false));
 }
 
 PG_FUNCTION_INFO_V1(gv_neighbours_text);
@@ -310,52 +357,45 @@ gv_neighbours_text(PG_FUNCTION_ARGS)
     return (Datum) 0;
 }
 
+static gv_list *
+make_region(FunctionCallInfo fcinfo, gv_error *error)
+{
+    return gv_region(PG_GETARG_FLOAT8(0), PG_GETARG_FLOAT8(1), PG_GETARG_FLOAT8(2),
+                     PG_GETARG_FLOAT8(3), PG_GETARG_INT32(4), 0, error);
+}
+
 PG_FUNCTION_INFO_V1(gv_region_box);
 Datum
 gv_region_box(PG_FUNCTION_ARGS)
 {
-    gv_error error = GV_OK;
-    gv_list *list = gv_region(PG_GETARG_FLOAT8(0), PG_GETARG_FLOAT8(1), PG_GETARG_FLOAT8(2),
-                              PG_GETARG_FLOAT8(3), PG_GETARG_INT32(4), 0, &error);
-
-    list_numbers(fcinfo, list, error);
-    return (Datum) 0;
+    return next_sheet_row(fcinfo, begin_sheet_set(fcinfo, make_region, false));
 }
 
 /* The sheets covering a polygon given as WKB: sheet, share of it inside. */
-PG_FUNCTION_INFO_V1(gv_cover_wkb);
-Datum
-gv_cover_wkb(PG_FUNCTION_ARGS)
+static gv_list *
+make_cover(FunctionCallInfo fcinfo, gv_error *error)
 {
     bytea *wkb = PG_GETARG_BYTEA_PP(0);
-    const int32 scale = PG_GETARG_INT32(1);
     const uint32_t flags = mode_flags(arg_text(fcinfo, 2));
     const double min_overlap = PG_GETARG_FLOAT8(3);
-    gv_error error = GV_OK;
     gv_list *list;
-    HeldList *held;
-    TupleDesc desc;
-    Tuplestorestate *rows;
-    gv_item item;
 
     if (!(min_overlap >= 0 && min_overlap <= 1))
         ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
                         errmsg("min_overlap 应为 0 到 1 之间的数：%g", min_overlap)));
-    list = gv_cover(VARDATA_ANY(wkb), VARSIZE_ANY_EXHDR(wkb), scale, flags, min_overlap, &error);
-    held = hold_list(list, error);
-    rows = begin_rows(fcinfo, &desc);
-    while (gv_list_next(held->list, &item))
-    {
-        Datum values[2];
-        bool nulls[2] = {false, false};
+    /* Reading, checking and covering a large area takes seconds: a cancel stops it. */
+    begin_long_work();
+    list = gv_cover(VARDATA_ANY(wkb), VARSIZE_ANY_EXHDR(wkb), PG_GETARG_INT32(1), flags,
+                    min_overlap, error);
+    end_long_work(*error);
+    return list;
+}
 
-        CHECK_FOR_INTERRUPTS();
-        values[0] = CStringGetTextDatum(item.number);
-        values[1] = Float8GetDatum(item.overlap);
-        tuplestore_putvalues(rows, desc, values, nulls);
-    }
-    release_list(held);
-    return (Datum) 0;
+PG_FUNCTION_INFO_V1(gv_cover_wkb);
+Datum
+gv_cover_wkb(PG_FUNCTION_ARGS)
+{
+    return next_sheet_row(fcinfo, begin_sheet_set(fcinfo, make_cover, true));
 }
 
 PG_FUNCTION_INFO_V1(gv_params_text);

@@ -24,7 +24,7 @@ _MODES = {"intersects": 0, "within": _gridvane.COVER_WITHIN, "centre": _gridvane
 
 __all__ = ["locate", "convert", "normalize", "scale_of", "bounds", "parent", "children",
            "neighbours", "region", "cover", "params", "gk_forward", "gk_inverse", "ellipsoids",
-           "SCALES", "__version__"]
+           "SCALES", "MAX_SHEETS", "__version__"]
 
 
 def _series_index(value):
@@ -158,9 +158,15 @@ def bounds(numbers, errors="raise"):
     return edges
 
 
-def children(number, scale):
-    """The sheets of a larger scale inside a sheet, north to south, west to east."""
-    return _gridvane.children(str(number), int(scale))
+MAX_SHEETS = 1000000
+
+
+def children(number, scale, max_sheets=MAX_SHEETS):
+    """The sheets of a larger scale inside a sheet, south to north, each row west to east.
+
+    A list of more than max_sheets sheets is refused with ValueError before any is formed
+    (1:500 sheets in a 1:1,000,000 sheet are 5,308,416); Ctrl+C stops a long list."""
+    return _gridvane.children(str(number), int(scale), int(max_sheets))
 
 
 def neighbours(number, old=False):
@@ -168,18 +174,21 @@ def neighbours(number, old=False):
     return _gridvane.neighbours(str(number), bool(old))
 
 
-def region(west, south, east, north, scale):
-    """The sheets covering a rectangle of longitude and latitude (degrees)."""
-    return _gridvane.region(float(west), float(south), float(east), float(north), int(scale))
+def region(west, south, east, north, scale, max_sheets=MAX_SHEETS):
+    """The sheets covering a rectangle of longitude and latitude (degrees), south to north,
+    each row west to east. More than max_sheets sheets are refused with ValueError."""
+    return _gridvane.region(float(west), float(south), float(east), float(north), int(scale),
+                            int(max_sheets))
 
 
-def cover(geometry, scale, mode="intersects", min_overlap=0.0):
+def cover(geometry, scale, mode="intersects", min_overlap=0.0, max_sheets=MAX_SHEETS):
     """The sheets covering a polygon or multipolygon in longitude and latitude, with the share
     of each inside it: a list of (sheet, overlap) pairs.
 
     geometry: a shapely geometry, WKB bytes or WKT text. mode: "intersects" (the interiors meet;
     touching an edge or a corner is not enough), "within" (the sheet lies wholly inside) or
-    "centre" (its centre does); min_overlap (0..1) drops slivers.
+    "centre" (its centre does); min_overlap (0..1) drops slivers. More than max_sheets sheets
+    are refused with ValueError; Ctrl+C stops the work.
     """
     if mode not in _MODES:
         raise ValueError('mode must be "intersects", "within" or "centre"')
@@ -193,7 +202,8 @@ def cover(geometry, scale, mode="intersects", min_overlap=0.0):
         data, wkt = geometry.wkb, False
     else:
         raise TypeError("geometry must be a shapely geometry, WKB bytes or WKT text")
-    return _gridvane.cover(data, wkt, int(scale), _MODES[mode], float(min_overlap))
+    return _gridvane.cover(data, wkt, int(scale), _MODES[mode], float(min_overlap),
+                           int(max_sheets))
 
 
 def params(number, ellipsoid="CGCS2000", old=False):
@@ -207,21 +217,25 @@ def _gk(function, ellipsoid, central_meridian, u, v):
     scalar = _np.isscalar(u) and _np.isscalar(v)
     a = _np.ascontiguousarray(_np.asarray(u, dtype=_np.float64).reshape(-1))
     b = _np.ascontiguousarray(_np.asarray(v, dtype=_np.float64).reshape(-1))
-    out = function(str(ellipsoid), float(central_meridian), a, b)
+    *out, first_bad, message = function(str(ellipsoid), float(central_meridian), a, b)
     if scalar:
+        if first_bad >= 0:
+            raise ValueError(message)
         return tuple(float(o[0]) for o in out)
-    return out
+    return tuple(out)
 
 
 def gk_forward(lon, lat, central_meridian, ellipsoid="CGCS2000"):
     """Gauss-Krueger: degrees to (x northing, y easting with 500 km added, convergence in
-    degrees), metres; NaN where a point fails."""
+    degrees), metres; NaN where a point fails in arrays, ValueError for a scalar."""
     return _gk(_gridvane.gk_forward, ellipsoid, central_meridian, lon, lat)
 
 
 def gk_inverse(x, y, central_meridian, ellipsoid="CGCS2000"):
-    """Gauss-Krueger inverse: (x northing, y easting with 500 km added) in metres to (lon, lat,
-    convergence), degrees."""
+    """Gauss-Krueger inverse: (x northing, y easting with 500 km added, no zone number) in
+    metres to (lon, lat, convergence), degrees. A point outside the projection's domain (an
+    easting still carrying its zone number, say) raises ValueError for scalars and is NaN in
+    arrays."""
     return _gk(_gridvane.gk_inverse, ellipsoid, central_meridian, x, y)
 
 

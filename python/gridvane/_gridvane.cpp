@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -146,12 +147,13 @@ py::tuple mapNumbers(const std::vector<std::string> &numbers, size_t stride, F &
     {
         py::gil_scoped_release release;
         for (size_t i = 0; i < n; ++i) {
-            gv_error e = f(numbers[i].c_str(), text.data() + i * stride, stride);
+            const bool cut = numbers[i].find('\0') != std::string::npos;
+            gv_error e = cut ? GV_E_SHEET : f(numbers[i].c_str(), text.data() + i * stride, stride);
             if (e != GV_OK) {
                 blank[i] = true;
                 if (firstBad < 0) {
                     firstBad = static_cast<long long>(i);
-                    firstMessage = gv_last_message();
+                    firstMessage = cut ? "图号中不能有 NUL 字符" : gv_last_message();
                 }
             }
         }
@@ -164,22 +166,82 @@ py::tuple mapNumbers(const std::vector<std::string> &numbers, size_t stride, F &
                           py::str(firstMessage));
 }
 
-py::list listOf(gv_list *list, gv_error error, bool withOverlap) {
+// While the library works without the GIL, Ctrl+C is only noted by the interpreter: the
+// library's interrupt check takes the GIL now and then to run the signal handlers, and a
+// KeyboardInterrupt (or any exception a handler raises) stops the work.
+int pythonSignalPending(void *) {
+    py::gil_scoped_acquire gil;
+    return PyErr_CheckSignals() != 0 ? 1 : 0;
+}
+
+// Installs that check for the current thread while the library works.
+class SignalsStopWork {
+public:
+    SignalsStopWork() { gv_set_interrupt_check(pythonSignalPending, nullptr); }
+    ~SignalsStopWork() { gv_set_interrupt_check(nullptr, nullptr); }
+};
+
+// A failed call of the library as a Python exception: the signal handler's own exception when
+// the work was interrupted, else ValueError with the library's message.
+[[noreturn]] void raiseCall(gv_error e) {
+    if (e == GV_E_INTERRUPTED && PyErr_Occurred())
+        throw py::error_already_set();
+    raise(e);
+}
+
+struct ListFree {
+    void operator()(gv_list *l) const { gv_list_free(l); }
+};
+using HeldList = std::unique_ptr<gv_list, ListFree>;
+
+// A list of the library as a Python list: refused whole when it holds more than `maxSheets`
+// (its count is known before the first item), else read a block at a time without the GIL,
+// with Ctrl+C honoured between blocks.
+py::list listOf(gv_list *raw, gv_error error, bool withOverlap, long long maxSheets) {
+    HeldList list(raw);
     if (!list)
-        raise(error);
+        raiseCall(error);
+    const int64_t count = gv_list_count(list.get());
+    if (count > maxSheets)
+        throw py::value_error("将有 " + std::to_string(count) + " 幅图，多于 max_sheets " +
+                              std::to_string(maxSheets) + "；确要列出时放宽 max_sheets");
+    constexpr size_t kBlock = 65536;
+    std::vector<char> numbers(kBlock * GV_OLD_NUMBER_SIZE);
+    std::vector<double> overlaps(kBlock);
     py::list out;
-    gv_item item;
-    while (gv_list_next(list, &item)) {
-        if (withOverlap)
-            out.append(py::make_tuple(item.number, item.overlap));
-        else
-            out.append(item.number);
+    for (bool more = true; more;) {
+        size_t n = 0;
+        {
+            py::gil_scoped_release release;
+            gv_item item;
+            while (n < kBlock && (more = gv_list_next(list.get(), &item) != 0)) {
+                std::strncpy(numbers.data() + n * GV_OLD_NUMBER_SIZE, item.number,
+                             GV_OLD_NUMBER_SIZE - 1);
+                numbers[n * GV_OLD_NUMBER_SIZE + GV_OLD_NUMBER_SIZE - 1] = '\0';
+                overlaps[n++] = item.overlap;
+            }
+        }
+        if (PyErr_CheckSignals() != 0)
+            throw py::error_already_set();
+        for (size_t i = 0; i < n; ++i) {
+            py::str number(numbers.data() + i * GV_OLD_NUMBER_SIZE);
+            if (withOverlap)
+                out.append(py::make_tuple(number, overlaps[i]));
+            else
+                out.append(number);
+        }
     }
-    gv_list_free(list);
     return out;
 }
 
+// Text handed to the library must hold no NUL: C would read it cut short there.
+void noNul(const std::string &text) {
+    if (text.find('\0') != std::string::npos)
+        throw py::value_error("图号中不能有 NUL 字符");
+}
+
 gv_ellipsoid ellipsoidNamed(const std::string &name) {
+    noNul(name);
     gv_ellipsoid e;
     check(gv_ellipsoid_find(name.c_str(), &e));
     return e;
@@ -236,10 +298,11 @@ PYBIND11_MODULE(_gridvane, m) {
         for (size_t i = 0; i < n; ++i) {
             gv_sheet sheet;
             const auto at = static_cast<py::ssize_t>(i);
-            if (gv_sheet_read(numbers[i].c_str(), &sheet) != GV_OK) {
+            const bool cut = numbers[i].find('\0') != std::string::npos;
+            if (cut || gv_sheet_read(numbers[i].c_str(), &sheet) != GV_OK) {
                 if (firstBad < 0) {
                     firstBad = static_cast<long long>(i);
-                    firstMessage = gv_last_message();
+                    firstMessage = cut ? "图号中不能有 NUL 字符" : gv_last_message();
                 }
                 s(at) = 0;
                 for (py::ssize_t j = 0; j < 4; ++j)
@@ -255,29 +318,32 @@ PYBIND11_MODULE(_gridvane, m) {
         return py::make_tuple(scales, bounds, firstBad, firstMessage);
     });
 
-    m.def("children", [](const std::string &number, int32_t scale) {
+    m.def("children", [](const std::string &number, int32_t scale, long long maxSheets) {
+        noNul(number);
         gv_error e = GV_OK;
-        return listOf(gv_contained(number.c_str(), scale, 0, &e), e, false);
+        return listOf(gv_contained(number.c_str(), scale, 0, &e), e, false, maxSheets);
     });
-    m.def("region", [](double w, double s, double e, double n, int32_t scale) {
+    m.def("region", [](double w, double s, double e, double n, int32_t scale, long long maxSheets) {
         gv_error error = GV_OK;
-        return listOf(gv_region(w, s, e, n, scale, 0, &error), error, false);
+        return listOf(gv_region(w, s, e, n, scale, 0, &error), error, false, maxSheets);
     });
     m.def("cover", [](const py::bytes &geometry, bool wkt, int32_t scale, uint32_t mode,
-                      double minOverlap) {
+                      double minOverlap, long long maxSheets) {
         const std::string g = geometry;
         gv_error e = GV_OK;
         gv_list *list = nullptr;
         {
             py::gil_scoped_release release;
+            SignalsStopWork signalsStop;
             list = gv_cover(g.data(), g.size(), scale, mode | (wkt ? GV_WKT : 0), minOverlap, &e);
         }
-        return listOf(list, e, true);
+        return listOf(list, e, true, maxSheets);
     });
     m.attr("COVER_WITHIN") = static_cast<uint32_t>(GV_COVER_WITHIN);
     m.attr("COVER_CENTRE") = static_cast<uint32_t>(GV_COVER_CENTRE);
 
     m.def("neighbours", [](const std::string &number, bool old) {
+        noNul(number);
         char cells[8][GV_OLD_NUMBER_SIZE];
         check(gv_neighbours(number.c_str(), old ? GV_OLD : 0, cells[0], GV_OLD_NUMBER_SIZE));
         static const char *const directions[8] = {"nw", "n", "ne", "w", "e", "sw", "s", "se"};
@@ -287,6 +353,8 @@ PYBIND11_MODULE(_gridvane, m) {
         return out;
     });
     m.def("params_json", [](const std::string &number, const std::string &ellipsoid, bool old) {
+        noNul(number);
+        noNul(ellipsoid);
         char json[4096];
         check(gv_params_json(number.c_str(), ellipsoid.c_str(), old ? GV_OLD : 0, json,
                              sizeof json));
@@ -309,6 +377,8 @@ PYBIND11_MODULE(_gridvane, m) {
             py::array_t<double> a(n), b(n), c(n);
             double *pa = a.mutable_data(), *pb = b.mutable_data(), *pc = c.mutable_data();
             const double *pu = u.data(), *pv = v.data();
+            long long firstBad = -1;
+            std::string message;
             {
                 py::gil_scoped_release release;
                 for (py::ssize_t i = 0; i < n; ++i) {
@@ -317,11 +387,16 @@ PYBIND11_MODULE(_gridvane, m) {
                                                 pc + i)
                                 : gv_gk_inverse(&e, centralMeridian, pu[i], pv[i], pa + i, pb + i,
                                                 pc + i);
-                    if (r != GV_OK)
+                    if (r != GV_OK) {
                         pa[i] = pb[i] = pc[i] = std::numeric_limits<double>::quiet_NaN();
+                        if (firstBad < 0) {
+                            firstBad = static_cast<long long>(i);
+                            message = gv_last_message();
+                        }
+                    }
                 }
             }
-            return py::make_tuple(a, b, c);
+            return py::make_tuple(a, b, c, firstBad, py::str(message));
         };
     };
     m.def("gk_forward", gk(true));

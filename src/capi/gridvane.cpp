@@ -14,11 +14,13 @@
 #include "numbering/locate.h"
 #include "numbering/scale_table.h"
 #include "numbering/sheet_reader.h"
+#include "support/interrupt.h"
 #include "tasks/neighbours.h"
 #include "tasks/sheet_parameters.h"
 #include "tasks/sheet_lists.h"
 
 #include <cmath>
+#include <cstdint>
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -53,6 +55,8 @@ template <class Body> gv_error guarded(Body body) noexcept {
         return body();
     } catch (const std::bad_alloc &) {
         return failed(GV_E_MEMORY, "内存不足");
+    } catch (const Interrupted &) {
+        return failed(GV_E_INTERRUPTED, "已中止");
     } catch (...) {
         return failed(GV_E_MEMORY, "内部错误");
     }
@@ -80,6 +84,13 @@ gv_error copyOut(std::string_view text, char *out, size_t size) {
     return GV_OK;
 }
 
+// Whether n slots of `stride` bytes from `base` lie within the address space.
+bool fitsInMemory(const void *base, size_t n, size_t stride) {
+    const uintptr_t start = reinterpret_cast<uintptr_t>(base);
+    const uintptr_t room = UINTPTR_MAX - start;
+    return stride == 0 || (n <= room / stride && n * stride <= room);
+}
+
 // A point in degrees as seconds, or the message for one that is not finite or not on the globe.
 std::optional<Message> pointInSeconds(double lon, double lat, double &L, double &B) {
     if (!std::isfinite(lon) || !std::isfinite(lat))
@@ -103,6 +114,25 @@ gv_error listScale(int32_t denominator, uint32_t flags, int &k) {
         return failed(GV_E_NO_OLD, noOldNumberMessage().text);
     k = *scale;
     return GV_OK;
+}
+
+// Plane coordinates the inverse series cannot take back, with the reason: a northing beyond the
+// pole (the meridian arc from the equator to 90°), or an easting more than 1,000 km from the
+// central meridian, where the series no longer converge (a 6° zone reaches 334 km). An easting
+// of millions of metres usually still carries its zone number in front, and is told so.
+std::optional<std::string> outsideInverseDomain(const GaussKruegerProjection &projection, double x,
+                                                double y) {
+    constexpr double kLargestOffset = 1000000.0;
+    const double quarterMeridian = projection.meridianArc(kPi / 2, 90.0 * 3600.0);
+    if (std::fabs(x) > quarterMeridian)
+        return std::string("北坐标超出高斯-克吕格投影的范围（从赤道到极点）");
+    if (std::fabs(y - 500000.0) <= kLargestOffset)
+        return std::nullopt;
+    if (y >= 1000000.0 && y < 100000000.0)
+        return "东坐标超出高斯-克吕格投影的范围：前面的 " +
+               std::to_string(static_cast<long long>(y / 1000000.0)) +
+               " 像是带号，东坐标不带带号（自中央子午线起加 500 km）";
+    return std::string("东坐标超出高斯-克吕格投影的范围（离中央子午线不超过 1000 km）");
 }
 
 // The projection's results: all finite, or the failure; angles from seconds to degrees.
@@ -327,6 +357,8 @@ const char *gv_error_name(gv_error e) {
         return "GV_E_GEOMETRY";
     case GV_E_MEMORY:
         return "GV_E_MEMORY";
+    case GV_E_INTERRUPTED:
+        return "GV_E_INTERRUPTED";
     }
     return "GV_E_UNKNOWN";
 }
@@ -358,6 +390,10 @@ gv_error gv_locate_many(size_t n, const double *lon, const double *lat, int32_t 
                                                          ScaleTable::numberLength(*k) + 1);
         if (n > 0 && stride < needed)
             return failed(GV_E_BUFFER, "输出缓冲区太小");
+        // The last slot must be addressable: n strides that overflow the address space describe
+        // no buffer the caller could own.
+        if (n > 0 && !fitsInMemory(numbers, n, stride))
+            return failed(GV_E_ARGUMENT, "参数错误");
         const EdgeRule rule = (flags & GV_WINDOW_RULE) ? EdgeRule::Window : EdgeRule::Exact;
         gv_error first = GV_OK;
         std::string firstMessage, old, th;
@@ -369,18 +405,23 @@ gv_error gv_locate_many(size_t n, const double *lon, const double *lat, int32_t 
             // infinity, beyond ±180° or ±90°) goes through the full check for its message.
             double L = lon[i] * 3600.0, B = lat[i] * 3600.0;
             size_t length = 0;
+            // The new number is formed here first: with GV_OLD the caller's slot may be smaller
+            // than the new number, and nothing is written to it until the answer is known to fit.
+            char formed[ScaleTable::kLongestNumber];
             std::optional<Message> refused;
             if (!(std::fabs(L) <= 180.0 * 3600.0 && std::fabs(B) <= 90.0 * 3600.0))
                 refused = pointInSeconds(lon[i], lat[i], L, B);
             if (refused) {
                 e = GV_E_ANGLE;
                 message = refused->text;
-            } else if ((length = locateInto(L, B, *k, out, rule)) == 0) {
+            } else if ((length = locateInto(L, B, *k, formed, rule)) == 0) {
                 e = GV_E_ANGLE;
                 message = "点在图幅网格之外";
             }
-            if (e == GV_OK && (flags & GV_OLD)) {
-                th.assign(out, length);
+            if (e == GV_OK && !(flags & GV_OLD)) {
+                std::memcpy(out, formed, length);
+            } else if (e == GV_OK) {
+                th.assign(formed, length);
                 if (ScaleTable::isLarge(*k)) {
                     e = GV_E_NO_OLD;
                     message = noOldNumberMessage().text;
@@ -486,6 +527,8 @@ gv_error gv_neighbours(const char *number, uint32_t flags, char *out, size_t str
             return failed(GV_E_NO_OLD, noOldNumberMessage().text);
         if (stride < ((flags & GV_OLD) ? GV_OLD_NUMBER_SIZE : GV_NUMBER_SIZE))
             return failed(GV_E_BUFFER, "输出缓冲区太小");
+        if (!fitsInMemory(out, 8, stride))
+            return failed(GV_E_ARGUMENT, "参数错误");
         Neighbours nb;
         if (auto m = neighbourCells(number, !(flags & GV_OLD), nb, true))
             return failed(GV_E_SHEET, m->text);
@@ -590,13 +633,15 @@ void gv_list_free(gv_list *list) {
     delete list;
 }
 
+void gv_set_interrupt_check(gv_interrupt_check check, void *data) {
+    setInterruptHandler(InterruptHandler{check, data});
+}
+
 gv_error gv_ellipsoid_find(const char *name, gv_ellipsoid *e) {
     return guarded([&] {
         if (!name || !e)
             return failed(GV_E_ARGUMENT, "参数错误");
-        std::optional<int> at = EllipsoidTable::findByGisName(name);
-        if (!at)
-            at = EllipsoidTable::find(name);
+        const std::optional<int> at = EllipsoidTable::findAny(name);
         if (!at || *at == EllipsoidTable::kUserDefined)
             return failed(GV_E_ARGUMENT, "没有这个椭球：" + std::string(name));
         const EllipsoidEntry &entry = EllipsoidTable::at(*at);
@@ -612,9 +657,7 @@ gv_error gv_params_json(const char *number, const char *ellipsoid, uint32_t flag
         if (!number || !out || !onlyFlags(flags, GV_OLD))
             return failed(GV_E_ARGUMENT, "参数错误");
         const char *name = ellipsoid ? ellipsoid : "CGCS2000";
-        std::optional<int> at = EllipsoidTable::find(name);
-        if (!at)
-            at = EllipsoidTable::findByGisName(name);
+        const std::optional<int> at = EllipsoidTable::findAny(name);
         if (!at || *at == EllipsoidTable::kUserDefined)
             return failed(GV_E_ARGUMENT, "没有这个椭球：" + std::string(name));
         const EllipsoidEntry &entry = EllipsoidTable::at(*at);
@@ -655,8 +698,13 @@ gv_error gv_gk_inverse(const gv_ellipsoid *e, double central_meridian, double x,
         if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(central_meridian) ||
             !(std::fabs(central_meridian) <= 180.0))
             return failed(GV_E_ANGLE, "坐标不是有限的数");
+        const GaussKruegerProjection projection(e->a, e->f);
+        if (auto why = outsideInverseDomain(projection, x, y))
+            return failed(GV_E_ANGLE, *why);
         double L = NAN, B = NAN, gamma = NAN;
-        GaussKruegerProjection(e->a, e->f).inverse(x, y, central_meridian * 3600.0, L, B, gamma);
+        projection.inverse(x, y, central_meridian * 3600.0, L, B, gamma);
+        if (std::isfinite(B) && std::fabs(B) > 90.0 * 3600.0)
+            return failed(GV_E_ANGLE, "无法反算这个点");
         return projected(L, B, gamma, lon, lat, convergence, 3600.0, "无法反算这个点");
     });
 }

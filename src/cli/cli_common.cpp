@@ -274,16 +274,10 @@ std::optional<std::string> chooseEllipsoid(const Args &args, int defaultPosition
                                            EllipsoidChoice &out) {
     int position = defaultPosition;
     if (auto e = args.value("--ellipsoid")) {
-        if (auto byName = EllipsoidTable::find(*e)) {
-            position = *byName;
-        } else if (auto byGisName = EllipsoidTable::findByGisName(*e)) {
-            position = *byGisName;
-        } else {
-            auto n = legacy::toInt32(*e);
-            if (!n || *n < 0 || *n >= EllipsoidTable::kCount)
-                return "没有这个椭球：" + *e + "（用 gridvane-cli ellipsoids 查看）";
-            position = *n;
-        }
+        auto found = EllipsoidTable::findAny(*e);
+        if (!found)
+            return "没有这个椭球：" + *e + "（用 gridvane-cli ellipsoids 查看）";
+        position = *found;
     }
     const EllipsoidEntry &entry = EllipsoidTable::at(position);
     out.name = entry.name;

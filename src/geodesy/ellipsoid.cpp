@@ -60,6 +60,24 @@ std::optional<int> EllipsoidTable::findByGisName(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<int> EllipsoidTable::findAny(std::string_view name) {
+    if (auto byName = find(name))
+        return byName;
+    if (auto byGisName = findByGisName(name))
+        return byGisName;
+    if (name.empty() || name.size() > 2)
+        return std::nullopt;
+    int position = 0;
+    for (char c : name) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        position = position * 10 + (c - '0');
+    }
+    if (position >= kCount)
+        return std::nullopt;
+    return position;
+}
+
 std::string EllipsoidTable::axisText(double a) {
     if (a == std::floor(a) && std::fabs(a) < 1e15) {
         char buf[32];

@@ -29,6 +29,9 @@ public:
     // The entry for a datum or ellipsoid as GIS tools name it, in any letter case: CGCS2000,
     // GRS80, WGS84, Beijing1954, Xian1980, EPSG:4490, EPSG:4326, EPSG:4214, EPSG:4610.
     static std::optional<int> findByGisName(std::string_view name);
+    // Any way a caller names an entry: its name in the list, a GIS name, or its position
+    // ("0".."18", decimal digits only: "4.5" or " 4" name nothing).
+    static std::optional<int> findAny(std::string_view name);
 
     // Text of a semi-major axis: its decimal digits ("6378245").
     static std::string axisText(double a);

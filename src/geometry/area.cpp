@@ -1,10 +1,14 @@
 #include "geometry/area.h"
 
+#include "support/interrupt.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <set>
 #include <unordered_map>
 
 namespace gridvane::geometry {
@@ -230,57 +234,106 @@ bool neighbours(const Edge &e, const Edge &f, const std::vector<size_t> &ringEdg
     return d == 1 || d == n - 1;
 }
 
+// Whether two edges that are allowed to share a point (neighbours in a ring) do more: run back
+// along each other from it.
+bool foldsBack(const Edge &e, const Edge &f, const std::vector<size_t> &ringEdges) {
+    const Edge &first = f.index == (e.index + 1) % ringEdges[e.ring] ? e : f;
+    const Edge &second = &first == &e ? f : e;
+    const Point shared = first.b;
+    return orientation(first.a, shared, second.b) == 0 &&
+           (onSegment(shared, first.a, second.b) || onSegment(shared, second.b, first.a));
+}
+
+// Whether two edges meet where they must not: anywhere for edges that are no neighbours, beyond
+// their shared point for neighbours.
+bool meetBadly(const Edge &e, const Edge &f, const std::vector<size_t> &ringEdges) {
+    if (neighbours(e, f, ringEdges))
+        return foldsBack(e, f, ringEdges);
+    return segmentsMeet(e.a, e.b, f.a, f.b);
+}
+
+bool leftOf(Point p, Point q) {
+    return p.x < q.x || (p.x == q.x && p.y < q.y);
+}
+
 // Any two edges of the polygon that cross or touch (other than neighbours at their shared
-// point): edges are sorted into a grid of buckets over the box, and only edges of one bucket
-// are compared.
+// point), by a sweep from west to east (Shamos and Hoey): the edges the sweep line crosses are
+// kept in order from south to north, and an edge is compared only with the edges next to it
+// when it comes and when an edge between two others goes. The first meeting (the westernmost)
+// is always between two edges that were next to each other just before it, so it is found;
+// the work is n log n in the number of edges, whatever their shape.
 bool crossesItself(const Polygon &p) {
     std::vector<Edge> edges;
     std::vector<size_t> ringEdges;
-    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     for (size_t r = 0; r < p.rings.size(); ++r) {
         const Ring &ring = p.rings[r];
         ringEdges.push_back(ring.size() - 1);
-        for (size_t i = 0; i + 1 < ring.size(); ++i) {
+        for (size_t i = 0; i + 1 < ring.size(); ++i)
             edges.push_back(Edge{r, i, ring[i], ring[i + 1]});
-            minX = std::min(minX, ring[i].x);
-            maxX = std::max(maxX, ring[i].x);
-            minY = std::min(minY, ring[i].y);
-            maxY = std::max(maxY, ring[i].y);
+    }
+    const size_t n = edges.size();
+    // Each edge from its west end (the south end of a north-south edge) to its east end.
+    std::vector<Point> west(n), east(n);
+    for (size_t i = 0; i < n; ++i) {
+        const bool forward = leftOf(edges[i].a, edges[i].b);
+        west[i] = forward ? edges[i].a : edges[i].b;
+        east[i] = forward ? edges[i].b : edges[i].a;
+    }
+    // Events: 2i is edge i coming, 2i + 1 going; by place west to east, and at one place the
+    // comings first, so that edges touching there are both in the line when compared.
+    std::vector<uint32_t> events(2 * n);
+    for (size_t i = 0; i < 2 * n; ++i)
+        events[i] = static_cast<uint32_t>(i);
+    auto placeOf = [&](uint32_t ev) { return (ev & 1) ? east[ev >> 1] : west[ev >> 1]; };
+    std::sort(events.begin(), events.end(), [&](uint32_t u, uint32_t v) {
+        const Point pu = placeOf(u), pv = placeOf(v);
+        if (pu.x != pv.x)
+            return pu.x < pv.x;
+        if (pu.y != pv.y)
+            return pu.y < pv.y;
+        return (u & 1) < (v & 1);
+    });
+
+    // Order in the line: whether edge a lies south of edge b where both are crossed. The edge
+    // that came later is placed by its west end against the other's line (by its east end when
+    // the west end lies on that line).
+    auto south = [&](size_t a, size_t b) {
+        if (a == b)
+            return false;
+        const bool aLater = !leftOf(west[a], west[b]);
+        const size_t later = aLater ? a : b, earlier = aLater ? b : a;
+        int o = orientation(west[earlier], east[earlier], west[later]);
+        if (o == 0)
+            o = orientation(west[earlier], east[earlier], east[later]);
+        if (o == 0)
+            return a < b; // on one line: they overlap, which their comparison reports
+        return aLater ? o < 0 : o > 0;
+    };
+    struct Before {
+        const decltype(south) *less;
+        bool operator()(uint32_t a, uint32_t b) const { return (*less)(a, b); }
+    };
+    std::set<uint32_t, Before> line(Before{&south});
+    std::vector<std::set<uint32_t, Before>::iterator> at(n, line.end());
+    auto bad = [&](uint32_t i, uint32_t j) { return meetBadly(edges[i], edges[j], ringEdges); };
+    for (uint32_t ev : events) {
+        pollInterrupt();
+        const uint32_t i = ev >> 1;
+        if (!(ev & 1)) {
+            const auto it = line.insert(i).first;
+            at[i] = it;
+            if (it != line.begin() && bad(*std::prev(it), i))
+                return true;
+            if (std::next(it) != line.end() && bad(i, *std::next(it)))
+                return true;
+        } else {
+            const auto it = at[i];
+            if (it != line.begin() && std::next(it) != line.end() &&
+                bad(*std::prev(it), *std::next(it)))
+                return true;
+            line.erase(it);
         }
     }
-    const size_t side = std::max<size_t>(1, static_cast<size_t>(std::sqrt(edges.size() / 2.0)));
-    const double w = (maxX - minX) / side, h = (maxY - minY) / side;
-    auto cellX = [&](double x) {
-        return w > 0 ? std::min(side - 1, static_cast<size_t>((x - minX) / w)) : size_t(0);
-    };
-    auto cellY = [&](double y) {
-        return h > 0 ? std::min(side - 1, static_cast<size_t>((y - minY) / h)) : size_t(0);
-    };
-    std::vector<std::vector<size_t>> buckets(side * side);
-    for (size_t i = 0; i < edges.size(); ++i) {
-        const Edge &e = edges[i];
-        for (size_t cx = cellX(std::min(e.a.x, e.b.x)); cx <= cellX(std::max(e.a.x, e.b.x)); ++cx)
-            for (size_t cy = cellY(std::min(e.a.y, e.b.y)); cy <= cellY(std::max(e.a.y, e.b.y));
-                 ++cy)
-                buckets[cy * side + cx].push_back(i);
-    }
-    for (const auto &bucket : buckets)
-        for (size_t i = 0; i < bucket.size(); ++i)
-            for (size_t j = i + 1; j < bucket.size(); ++j) {
-                const Edge &e = edges[bucket[i]], &f = edges[bucket[j]];
-                if (neighbours(e, f, ringEdges)) {
-                    // Neighbours share one point; they must not run back along each other.
-                    const bool eFirst = f.index == (e.index + 1) % ringEdges[e.ring];
-                    const Point shared = eFirst ? e.b : e.a;
-                    const Point ownE = eFirst ? e.a : e.b, ownF = eFirst ? f.b : f.a;
-                    if (orientation(ownE, shared, ownF) == 0 &&
-                        (onSegment(shared, ownE, ownF) || onSegment(shared, ownF, ownE)))
-                        return true;
-                    continue;
-                }
-                if (segmentsMeet(e.a, e.b, f.a, f.b))
-                    return true;
-            }
     return false;
 }
 

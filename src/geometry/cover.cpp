@@ -1,5 +1,7 @@
 #include "geometry/cover.h"
 
+#include "support/interrupt.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,6 +28,7 @@ void clipHalfPlane(const std::vector<Point> &in, std::vector<Point> &out, bool v
     Point prev = in[n - 1];
     bool prevIn = inside(prev);
     for (size_t i = 0; i < n; ++i) {
+        pollInterrupt(); // one ring of a row can hold the area's every vertex
         const Point cur = in[i];
         const bool curIn = inside(cur);
         if (curIn) {
@@ -39,6 +42,156 @@ void clipHalfPlane(const std::vector<Point> &in, std::vector<Point> &out, bool v
         prevIn = curIn;
     }
 }
+
+// clipHalfPlane at x0 (keeping x >= x0) and then at x1 (keeping x <= x1), for the many columns
+// of one row's ring, point for point as those two calls give it, without walking the whole ring
+// for each column. The ring's edges are taken in blocks; for one column a block lies wholly west
+// of the strip (the first clip keeps nothing of it), wholly east of it (the first clip keeps its
+// points and the second only cuts the edge into it), or reaches into it. Only the last kind is
+// walked edge by edge, so a ring of many vertices spread over many columns costs each column
+// its own vertices, not the ring's.
+class StripClipper {
+public:
+    void reset(const std::vector<Point> &ring, double dL, int64_t col0, int64_t col1) {
+        m_ring = &ring;
+        const size_t n = ring.size();
+        const size_t blocks = (n + kBlock - 1) / kBlock;
+        m_min.assign(blocks, INFINITY);
+        m_max.assign(blocks, -INFINITY);
+        for (size_t i = 0; i < n; ++i) {
+            // Edge i runs from point i - 1 (the last point for edge 0) to point i.
+            const double a = ring[i == 0 ? n - 1 : i - 1].x, b = ring[i].x;
+            const size_t j = i / kBlock;
+            m_min[j] = std::min(m_min[j], std::min(a, b));
+            m_max[j] = std::max(m_max[j], std::max(a, b));
+        }
+        // Each column's reaching blocks, in ring order (counted, then placed).
+        m_col0 = col0;
+        const size_t columns = static_cast<size_t>(col1 - col0 + 1);
+        m_start.assign(columns + 1, 0);
+        auto span = [&](size_t j, int64_t &first, int64_t &last) {
+            first = std::clamp<int64_t>(static_cast<int64_t>(std::floor(m_min[j] / dL)) - 1, col0,
+                                        col1);
+            last = std::clamp<int64_t>(static_cast<int64_t>(std::floor(m_max[j] / dL)) + 1, col0,
+                                       col1);
+        };
+        auto reaches = [&](size_t j, int64_t c) {
+            const double x0 = static_cast<double>(c) * dL, x1 = x0 + dL;
+            return !(m_max[j] < x0) && !(m_min[j] > x1);
+        };
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                for (size_t c = 0; c < columns; ++c)
+                    m_start[c + 1] += m_start[c];
+                m_blocks.resize(m_start[columns]);
+                m_fill.assign(m_start.begin(), m_start.end() - 1);
+            }
+            for (size_t j = 0; j < blocks; ++j) {
+                int64_t first, last;
+                span(j, first, last);
+                for (int64_t c = first; c <= last; ++c) {
+                    if (!reaches(j, c))
+                        continue;
+                    const size_t at = static_cast<size_t>(c - col0);
+                    if (pass == 0)
+                        ++m_start[at + 1];
+                    else
+                        m_blocks[m_fill[at]++] = static_cast<uint32_t>(j);
+                }
+            }
+        }
+    }
+
+    // The ring's part in column c, whose strip is x0..x1.
+    void clip(int64_t c, double x0, double x1, std::vector<Point> &out) const {
+        out.clear();
+        const std::vector<Point> &p = *m_ring;
+        const size_t n = p.size();
+        const size_t at = static_cast<size_t>(c - m_col0);
+        const uint32_t *first = m_blocks.data() + m_start[at], *last = m_blocks.data() + m_start[at + 1];
+        if (n == 0 || first == last)
+            return; // wholly on one side of the strip: nothing is left of it
+        const size_t blocks = m_min.size();
+        auto east = [&](size_t j) { return m_min[j] > x1; };
+        auto cutAt = [](const Point &a, const Point &b, double value) {
+            const double t = (value - a.x) / (b.x - a.x);
+            return Point{value, a.y + t * (b.y - a.y)};
+        };
+        auto prevOf = [&](size_t i) { return p[i == 0 ? n - 1 : i - 1]; };
+
+        // The second clip starts from the first clip's last point: that of the last edge the
+        // first clip keeps something of, in the last reaching block or, when the blocks after
+        // it lie east, the ring's last point.
+        Point prev2 = p[n - 1];
+        const size_t lastReaching = last[-1];
+        if (lastReaching + 1 < blocks && east(lastReaching + 1)) {
+            prev2 = p[n - 1];
+        } else {
+            const size_t begin = lastReaching * kBlock, end = std::min(n, begin + kBlock);
+            for (size_t i = end; i-- > begin;) {
+                const Point a = prevOf(i), b = p[i];
+                if (b.x >= x0) {
+                    prev2 = b;
+                    break;
+                }
+                if (a.x >= x0) {
+                    prev2 = cutAt(a, b, x0);
+                    break;
+                }
+            }
+        }
+        bool prev2In = prev2.x <= x1;
+        auto second = [&](const Point &cur) {
+            const bool curIn = cur.x <= x1;
+            if (curIn) {
+                if (!prev2In)
+                    out.push_back(cutAt(prev2, cur, x1));
+                out.push_back(cur);
+            } else if (prev2In) {
+                out.push_back(cutAt(prev2, cur, x1));
+            }
+            prev2 = cur;
+            prev2In = curIn;
+        };
+        // A run of blocks east of the strip: the first clip keeps every point; the second cuts
+        // the edge into the run and nothing after it.
+        auto eastRun = [&](size_t fromBlock, size_t toBlock) {
+            if (fromBlock >= toBlock || !east(fromBlock))
+                return;
+            second(p[fromBlock * kBlock]);
+            const Point end = p[std::min(n, toBlock * kBlock) - 1];
+            prev2 = end;
+            prev2In = false;
+        };
+        size_t done = 0; // blocks before this one are accounted for
+        for (const uint32_t *b = first; b != last; ++b) {
+            const size_t j = *b;
+            eastRun(done, j);
+            const size_t begin = j * kBlock, end = std::min(n, begin + kBlock);
+            for (size_t i = begin; i < end; ++i) {
+                const Point a = prevOf(i), cur = p[i];
+                const bool aIn = a.x >= x0, curIn = cur.x >= x0;
+                if (curIn) {
+                    if (!aIn)
+                        second(cutAt(a, cur, x0));
+                    second(cur);
+                } else if (aIn) {
+                    second(cutAt(a, cur, x0));
+                }
+            }
+            done = j + 1;
+        }
+        eastRun(done, blocks);
+    }
+
+private:
+    static constexpr size_t kBlock = 16;
+    const std::vector<Point> *m_ring = nullptr;
+    std::vector<double> m_min, m_max;
+    int64_t m_col0 = 0;
+    std::vector<size_t> m_start, m_fill;
+    std::vector<uint32_t> m_blocks;
+};
 
 // Twice the signed area of an open ring, about a given origin (for precision).
 double twiceArea(const std::vector<Point> &ring, double ox, double oy) {
@@ -103,6 +256,7 @@ Cover::Cover(const Area &area, double dLon, double dLat, CoverMode mode, double 
                                 static_cast<int64_t>(rows) - 1));
     };
     for (size_t i = 0; i < edges.size(); ++i) {
+        pollInterrupt();
         const Segment &e = edges[i];
         for (size_t r = rowOf(std::min(e.a.y, e.b.y)); r <= rowOf(std::max(e.a.y, e.b.y)); ++r)
             byRow[r].push_back(static_cast<uint32_t>(i));
@@ -111,11 +265,14 @@ Cover::Cover(const Area &area, double dLon, double dLat, CoverMode mode, double 
     std::vector<std::pair<int64_t, int64_t>> boundary;
     std::vector<double> crossings;
     std::vector<std::vector<Point>> band;
+    std::vector<StripClipper> clippers;
+    constexpr size_t kDirectClip = 64; // parts of up to this many points are clipped whole
     std::vector<Point> piece, scratch;
     auto columnOf = [&](double x) {
         return std::clamp<int64_t>(static_cast<int64_t>(std::floor(x / dL)), col0, col1);
     };
     for (size_t r = 0; r < rows; ++r) {
+        pollInterrupt();
         const int64_t row = row0 + static_cast<int64_t>(r);
         const double y0 = static_cast<double>(row) * dB, y1 = y0 + dB, ym = y0 + dB / 2;
 
@@ -204,6 +361,11 @@ Cover::Cover(const Area &area, double dLon, double dLat, CoverMode mode, double 
             add(at(t1));
         }
         endPiece();
+        // Large parts are clipped column by column through their blocks.
+        clippers.resize(std::max(clippers.size(), band.size()));
+        for (size_t i = 0; i < band.size(); ++i)
+            if (band[i].size() > kDirectClip)
+                clippers[i].reset(band[i], dL, col0, col1);
 
         const double sheetArea = dL * dB;
         int64_t next = col0; // the first column not yet decided
@@ -218,12 +380,17 @@ Cover::Cover(const Area &area, double dLon, double dLat, CoverMode mode, double 
         for (const auto &[first, last] : boundary) {
             insideRun(next, first - 1);
             for (int64_t c = first; c <= last; ++c) {
+                pollInterrupt();
                 ++m_measured;
                 const double x0 = static_cast<double>(c) * dL, x1 = x0 + dL;
                 double twice = 0;
-                for (const auto &part : band) {
-                    clipHalfPlane(part, scratch, true, x0, true);
-                    clipHalfPlane(scratch, piece, true, x1, false);
+                for (size_t i = 0; i < band.size(); ++i) {
+                    if (band[i].size() > kDirectClip) {
+                        clippers[i].clip(c, x0, x1, piece);
+                    } else {
+                        clipHalfPlane(band[i], scratch, true, x0, true);
+                        clipHalfPlane(scratch, piece, true, x1, false);
+                    }
                     if (piece.size() >= 3)
                         twice += twiceArea(piece, x0, y0);
                 }

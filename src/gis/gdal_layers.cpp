@@ -81,6 +81,9 @@ GisLayerFile::open(const std::string &path, GisKind kind, int geographicEpsg, bo
     const std::string temporary = durable::temporaryName(path, platform::processId());
     fs::path file;
     if (kind == GisKind::GeoPackage) {
+        // A target held open elsewhere is refused before any work, and again before the rename.
+        if (auto why = settleSqliteTarget(path))
+            return why;
         m->temporary = temporary + ".gpkg";
         file = m->temporary;
         for (const char *suffix : {"", "-journal"})
@@ -232,6 +235,10 @@ std::optional<std::string> GisLayerFile::close() {
     }
     std::error_code ec;
     if (m->kind == GisKind::GeoPackage) {
+        if (auto why = settleSqliteTarget(m->target.string())) {
+            m->discard();
+            return why;
+        }
         fs::rename(m->temporary, m->target, ec);
     } else {
         for (const auto &part : fs::directory_iterator(m->temporary, ec)) {

@@ -1,5 +1,8 @@
 #include "gis/gpkg_writer.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <pthread.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -829,6 +832,52 @@ std::optional<std::string> GeoPackageRows::close() {
         error = failure.empty() ? m->error() : failure;
     m->release();
     return error;
+}
+
+std::optional<std::string> settleSqliteTarget(const std::string &target) {
+    const char *const kSidecars[] = {"-wal", "-shm", "-journal"};
+    auto exists = [](const std::string &path) {
+        struct stat st;
+        return ::lstat(path.c_str(), &st) == 0;
+    };
+    auto present = [&] {
+        std::vector<std::string> found;
+        for (const char *suffix : kSidecars)
+            if (exists(target + suffix))
+                found.push_back(target + suffix);
+        return found;
+    };
+    std::vector<std::string> sidecars = present();
+    if (sidecars.empty())
+        return std::nullopt;
+    const std::string refusal = "不能写 " + target + "：它正被其他程序打开，或旁边留有未完成的日志 " +
+                                sidecars.front() + "；请先关闭打开它的程序";
+    if (!exists(target)) {
+        // The journal of a database that is gone belongs to nothing: it would only be taken
+        // for the new file's.
+        for (const std::string &s : sidecars)
+            ::unlink(s.c_str());
+        return present().empty() ? std::nullopt : std::optional<std::string>(refusal);
+    }
+    // Opening the database and leaving WAL mode finishes whatever its journal holds; both fail
+    // at once (no waiting) while another connection holds it.
+    sqlite3 *db = nullptr;
+    bool settled = false;
+    if (sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 0);
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=DELETE", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW) {
+            const auto *mode = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+            settled = mode && std::string(mode) == "delete";
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    if (!settled || !present().empty())
+        return refusal;
+    return std::nullopt;
 }
 
 } // namespace gridvane::gis

@@ -27,6 +27,14 @@ struct FieldValue {
 
 using Vertices = std::vector<std::pair<double, double>>;
 
+// Makes the place of a GeoPackage about to be replaced safe to rename a new file into. SQLite
+// finds a database's journal by its name (`-wal` and `-shm` of WAL mode, `-journal` of a
+// rollback), so one left beside the target would be played into the new file. A journal of a
+// database nobody holds is finished (a hot journal rolled back, a WAL checkpointed) and removed,
+// as SQLite itself does; a target another program holds open, or a file beside it that cannot
+// be settled, is refused with the reason. Nothing: the place is clear.
+std::optional<std::string> settleSqliteTarget(const std::string &target);
+
 class GeoPackageRows {
 public:
     GeoPackageRows();

@@ -4,6 +4,7 @@
 #include "support/legacy_numbers.h"
 #include "support/utf8.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -65,7 +66,9 @@ bool rowOf(double B, int k, RowPart &p, bool exact = false) {
         const double band = std::floor(B / ScaleTable::kMillionLatSpan);
         p.rowLetter = static_cast<long long>(band) + 1;
         const double off = B - band * ScaleTable::kMillionLatSpan;
-        p.r = row.perMillion - static_cast<int>(std::floor(off / row.latSpan));
+        // A latitude a hair south of a band's edge gives off == the band's whole span once
+        // rounded; the point still lies in the band's northernmost row.
+        p.r = std::max(1, row.perMillion - static_cast<int>(std::floor(off / row.latSpan)));
         return true;
     }
     long long SB = wholeSeconds(SplitLB(B));
@@ -83,7 +86,8 @@ bool columnOf(double L, int k, bool corner, ColumnPart &p, bool exact = false) {
         const double band = std::floor(L / ScaleTable::kMillionLonSpan);
         p.zone = static_cast<long long>(band) + 31;
         const double off = L - band * ScaleTable::kMillionLonSpan;
-        p.c = static_cast<int>(std::floor(off / row.lonSpan)) + 1;
+        // Likewise a longitude a hair west of a band's edge (-1e-300°) lies in its last column.
+        p.c = std::min(row.perMillion, static_cast<int>(std::floor(off / row.lonSpan)) + 1);
         return true;
     }
     long long SL = wholeSeconds(SplitLB(L));

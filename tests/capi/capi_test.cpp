@@ -247,3 +247,191 @@ TEST(CInterface, GaussKruegerNeedsAUsableEllipsoid) {
 }
 
 } // namespace
+
+namespace {
+
+// Slots just wide enough for the old numbers: nothing may be written past the last one, not
+// even the longer new number the old one is formed from. The guard bytes after the buffer
+// catch what ASan would.
+TEST(CInterface, ManyOldNumbersNeverWritePastTheirSlots) {
+    const double lon[] = {116.5, 117.5}, lat[] = {39.5, 39.5};
+    constexpr size_t kStride = 7; // "J-50-A" and its NUL
+    std::vector<char> buffer(2 * kStride + 16, 'G');
+    gv_error errors[2];
+    ASSERT_EQ(gv_locate_many(2, lon, lat, 500000, GV_OLD, buffer.data(), kStride, errors), GV_OK)
+        << message();
+    EXPECT_STREQ(buffer.data(), "J-50-A");
+    EXPECT_STREQ(buffer.data() + kStride, "J-50-B"); // J-50 is 114..120°E: 117.5° is east
+    for (size_t i = 2 * kStride; i < buffer.size(); ++i)
+        ASSERT_EQ(buffer[i], 'G') << "byte " << i << " past the slots was written";
+    // A slot too small for the old number is refused for that point, and still nothing spills.
+    std::vector<char> tight(2 * 6 + 16, 'G');
+    EXPECT_EQ(gv_locate_many(2, lon, lat, 500000, GV_OLD, tight.data(), 6, errors), GV_E_BUFFER);
+    EXPECT_EQ(errors[0], GV_E_BUFFER);
+    for (size_t i = 2 * 6; i < tight.size(); ++i)
+        ASSERT_EQ(tight[i], 'G') << "byte " << i;
+}
+
+TEST(CInterface, StridesBeyondTheAddressSpaceAreRefused) {
+    char cells[8][GV_NUMBER_SIZE];
+    EXPECT_EQ(gv_neighbours("J50E001001", 0, &cells[0][0], SIZE_MAX), GV_E_ARGUMENT);
+    EXPECT_EQ(gv_neighbours("J50E001001", 0, &cells[0][0], SIZE_MAX / 4), GV_E_ARGUMENT);
+    const double lon[] = {116.5, 116.5}, lat[] = {39.5, 39.5};
+    EXPECT_EQ(gv_locate_many(2, lon, lat, 50000, 0, &cells[0][0], SIZE_MAX / 2 + 1, nullptr),
+              GV_E_ARGUMENT);
+}
+
+// A longitude a hair west of 0° lies in the last column of zone 30 (6°W..0°); rows of 6.25"
+// at 1:500 put 30°N in row 1152 (2° = 7,200" above 28°N, 1152 rows counted from the north).
+TEST(CInterface, AHairWestOfAZoneEdgeIsInItsLastColumn) {
+    struct Case {
+        double lon;
+        int32_t denominator;
+        const char *number;
+    } const cases[] = {
+        {-1e-300, 500, "H30K11522304"},
+        {-1e-16, 500, "H30K11522304"},
+        {-1e-300, 1000000, "H30A001001"},
+        {-1e-300, 5000, "H30H096192"}, // 192 columns and rows of 112.5" by 75"
+        {6.0 - 1e-15, 500, "H31K11522304"},
+    };
+    char number[GV_NUMBER_SIZE];
+    gv_sheet sheet;
+    for (const Case &c : cases) {
+        ASSERT_EQ(gv_locate(c.lon, 30, c.denominator, 0, number, sizeof number), GV_OK)
+            << c.lon << " " << message();
+        EXPECT_STREQ(number, c.number) << c.lon;
+        EXPECT_EQ(gv_sheet_read(number, &sheet), GV_OK) << number << " " << message();
+    }
+}
+
+TEST(CInterface, GaussKruegerInverseRefusesWhatLiesOutsideItsDomain) {
+    gv_ellipsoid e;
+    ASSERT_EQ(gv_ellipsoid_find("CGCS2000", &e), GV_OK);
+    double lon = 0, lat = 0;
+    // The meridian arc from the equator to the pole is about 10,001,966 m on GRS80.
+    EXPECT_EQ(gv_gk_inverse(&e, 117, 4e7, 5e7, &lon, &lat, nullptr), GV_E_ANGLE);
+    EXPECT_EQ(gv_gk_inverse(&e, 117, 10002500, 500000, &lon, &lat, nullptr), GV_E_ANGLE);
+    EXPECT_EQ(gv_gk_inverse(&e, 117, 4373420.419, 2500001, &lon, &lat, nullptr), GV_E_ANGLE);
+    // An easting with its zone number in front is named as such.
+    EXPECT_EQ(gv_gk_inverse(&e, 117, 4373420.419, 39512672.782, &lon, &lat, nullptr),
+              GV_E_ANGLE);
+    EXPECT_NE(message().find("39"), std::string::npos) << message();
+    // The same point without its zone number: about 117.15°E, 39.5°N.
+    ASSERT_EQ(gv_gk_inverse(&e, 117, 4373420.419, 512672.782, &lon, &lat, nullptr), GV_OK);
+    EXPECT_NEAR(lon, 117.147, 0.01);
+    EXPECT_NEAR(lat, 39.5, 0.02);
+}
+
+TEST(CInterface, EllipsoidsByNameGisNameOrPosition) {
+    gv_ellipsoid e;
+    struct Case {
+        const char *name;
+        gv_error error;
+        double a;
+    } const cases[] = {
+        {"1", GV_OK, 6378245.0},       // the second entry of the window's list: Beijing 1954
+        {"0", GV_OK, 6378137.0},       // WGS 84
+        {"Xian1980", GV_OK, 6378140.0},
+        {"18", GV_E_ARGUMENT, 0},      // the user-defined entry has no values
+        {"19", GV_E_ARGUMENT, 0},
+        {"1.4", GV_E_ARGUMENT, 0},
+        {" 1", GV_E_ARGUMENT, 0},
+        {"", GV_E_ARGUMENT, 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(gv_ellipsoid_find(c.name, &e), c.error) << "'" << c.name << "'";
+        if (c.error == GV_OK)
+            EXPECT_EQ(e.a, c.a) << c.name;
+    }
+}
+
+// A comb: a base with `teeth` thin teeth, every tooth one degree tall. Its edges' boxes overlap
+// along whole columns of teeth, which made a box-bucketed check quadratic.
+std::string comb(int teeth, double x0, double width) {
+    const double step = width / teeth;
+    std::string wkt = "POLYGON((" + std::to_string(x0) + " 30";
+    auto add = [&](double x, double y) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, ",%.12f %.12f", x, y);
+        wkt += buf;
+    };
+    add(x0 + width, 30);
+    for (int i = teeth - 1; i >= 0; --i) {
+        const double left = x0 + i * step;
+        add(left + step * 0.5, 30.1);
+        add(left + step * 0.5, 31);
+        add(left, 31);
+        add(left, 30.1);
+    }
+    wkt += "," + std::to_string(x0) + " 30))";
+    return wkt;
+}
+
+int stopAtOnce(void *) {
+    return 1;
+}
+
+int countCalls(void *data) {
+    ++*static_cast<int *>(data);
+    return 0;
+}
+
+TEST(CInterface, LongWorkStopsWhenTheCallerAsks) {
+    const std::string area = comb(20000, 100, 2);
+    gv_error e = GV_OK;
+    gv_set_interrupt_check(stopAtOnce, nullptr);
+    gv_list *l = gv_cover(area.data(), area.size(), 1000000, GV_WKT, 0, &e);
+    EXPECT_EQ(l, nullptr);
+    EXPECT_EQ(e, GV_E_INTERRUPTED);
+    EXPECT_STREQ(gv_error_name(e), "GV_E_INTERRUPTED");
+    // A check that lets the work go on is asked, and the answer is the same as with none.
+    int calls = 0;
+    gv_set_interrupt_check(countCalls, &calls);
+    l = gv_cover(area.data(), area.size(), 1000000, GV_WKT, 0, &e);
+    ASSERT_NE(l, nullptr) << message();
+    EXPECT_GT(calls, 0);
+    EXPECT_EQ(gv_list_count(l), 1); // one 1:1,000,000 sheet: 100..106°E, 28..32°N
+    gv_list_free(l);
+    gv_set_interrupt_check(nullptr, nullptr);
+}
+
+// The sweep's cases: what it must find, wherever the meeting lies, and what it must let pass.
+TEST(CInterface, EdgesThatMeetAreFoundWhateverTheirOrder) {
+    struct Case {
+        const char *wkt;
+        bool valid;
+    } const cases[] = {
+        {"POLYGON((0 0,10 0,10 10,0 10,0 0))", true},
+        {"POLYGON((0 0,10 10,10 0,0 10,0 0))", false},              // a bow tie
+        {"POLYGON((0 0,10 0,10 10,5 0,0 10,0 0))", false},          // a vertex on an edge
+        {"POLYGON((0 0,10 0,10 10,0 10,0 0),(2 2,2 8,8 8,8 2,2 2))", true},
+        {"POLYGON((0 0,10 0,10 10,0 10,0 0),(0 0,2 8,8 8,8 2,0 0))", false}, // hole on a corner
+        {"POLYGON((0 0,10 0,10 10,0 10,0 0),(2 2,2 12,8 8,8 2,2 2))", false}, // hole crossing
+        {"POLYGON((0 0,10 0,10 10,0 10,0 0),(5 5,5 10,6 5,5 5))", false},    // on the edge
+        {"POLYGON((0 0,10 0,10 5,10 10,10 5,0 10,0 0))", false},    // back along itself
+        {"POLYGON((0 0,4 0,4 4,2 4,2 6,4 6,4 10,0 10,0 0))", true}, // vertical steps
+        {"POLYGON((0 0,4 0,4 4,4 6,4 10,0 10,0 0))", true},         // collinear neighbours
+        {"POLYGON((5 0,10 5,5 10,0 5,5 0))", true},
+        {"POLYGON((5 0,10 5,5 10,5 5,0 5,5 10,5 0))", false},       // touching itself
+    };
+    for (const Case &c : cases) {
+        gv_error e = GV_OK;
+        gv_list *l = gv_cover(c.wkt, std::strlen(c.wkt), 1000000, GV_WKT, 0, &e);
+        EXPECT_EQ(l != nullptr, c.valid) << c.wkt << " " << message();
+        if (!c.valid)
+            EXPECT_EQ(e, GV_E_GEOMETRY) << c.wkt;
+        gv_list_free(l);
+    }
+    // A comb of many teeth is simple; the same comb with one tooth leaning on its neighbour is
+    // not, wherever that tooth is.
+    for (int teeth : {100, 5000}) {
+        std::string ok = comb(teeth, 100, 2);
+        gv_error e = GV_OK;
+        gv_list *l = gv_cover(ok.data(), ok.size(), 1000000, GV_WKT, 0, &e);
+        EXPECT_NE(l, nullptr) << teeth << " " << message();
+        gv_list_free(l);
+    }
+}
+
+} // namespace

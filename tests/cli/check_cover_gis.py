@@ -326,6 +326,63 @@ with tempfile.TemporaryDirectory() as d:
                 os.path.exists("cut.gpkg"):
             fail(f"{command[0]} past the size limit: exit {r.returncode}, message {message!r}, "
                  f"file left {os.path.exists('cut.gpkg')}")
+    # A GeoPackage held open by another program (QGIS edits in WAL mode) is refused with the
+    # file named, exit 2, and left as it was; once closed it is replaced, and the new file
+    # passes SQLite's integrity check with no old table in it. SQLite finds a journal by its
+    # name, so one left beside the target would otherwise be played into the new file.
+    def integrity(path):
+        with sqlite3.connect(path) as c:
+            return c.execute("PRAGMA integrity_check").fetchone()[0], \
+                [r[0] for r in c.execute("SELECT name FROM sqlite_master WHERE type='table'")]
+
+    def make_old(path, journal_mode):
+        for suffix in ("", "-wal", "-shm", "-journal"):
+            if os.path.exists(path + suffix):
+                os.remove(path + suffix)
+        c = sqlite3.connect(path, isolation_level=None)
+        c.execute(f"PRAGMA journal_mode={journal_mode}")
+        c.execute("CREATE TABLE old_table(a TEXT)")
+        c.executemany("INSERT INTO old_table VALUES (?)", [("x" * 500,)] * 2000)
+        return c
+
+    cover_gpkg = [cli, "cover", "area.geojson", "--scale", "50000", "--format", "gpkg", "-o"]
+    holder = make_old("held.gpkg", "WAL")
+    holder.execute("INSERT INTO old_table VALUES ('written while held')")
+    r = subprocess.run(cover_gpkg + ["held.gpkg"], capture_output=True)
+    if r.returncode != 2 or "held.gpkg" not in r.stderr.decode():
+        fail(f"a GeoPackage held open: exit {r.returncode} {r.stderr.decode()!r}")
+    if holder.execute("SELECT count(*) FROM old_table").fetchone()[0] != 2001:
+        fail("the held GeoPackage lost its rows")
+    holder.close()
+    r = subprocess.run(cover_gpkg + ["held.gpkg"], capture_output=True)
+    check, tables = integrity("held.gpkg")
+    if r.returncode != 0 or check != "ok" or "old_table" in tables or "held" not in tables:
+        fail(f"the GeoPackage once closed: exit {r.returncode} {r.stderr.decode()!r}, "
+             f"integrity {check}, tables {tables}")
+    left = [n for n in os.listdir(".") if n.startswith("held.gpkg-")]
+    if left:
+        fail(f"journals left beside the new GeoPackage: {left}")
+
+    # A rollback journal left by a writer that died in a transaction (a hot journal): it is
+    # rolled back into its own database and removed, never played into the new file.
+    make_old("crashed.gpkg", "DELETE").close()
+    child = os.fork()
+    if child == 0:
+        c = sqlite3.connect("crashed.gpkg", isolation_level=None)
+        c.execute("PRAGMA cache_size=1")
+        c.execute("BEGIN")
+        c.execute("UPDATE old_table SET a = 'changed'")
+        os._exit(0)  # dies holding the transaction: the journal stays, hot
+    os.waitpid(child, 0)
+    if not os.path.exists("crashed.gpkg-journal"):
+        fail("the test could not leave a hot journal")
+    r = subprocess.run(cover_gpkg + ["crashed.gpkg"], capture_output=True)
+    check, tables = integrity("crashed.gpkg")
+    if r.returncode != 0 or check != "ok" or tables.count("crashed") != 1 or \
+            os.path.exists("crashed.gpkg-journal"):
+        fail(f"a GeoPackage with a stale journal: exit {r.returncode} {r.stderr.decode()!r}, "
+             f"integrity {check}, tables {tables}")
+
     left = [n for n in os.listdir(".") if "tmp" in n]
     if left:
         fail(f"temporaries left: {left}")

@@ -207,3 +207,64 @@ def test_cover_as_the_command_line():
         assert [n for n, _ in gridvane.cover(united, 25000, mode=mode)] == want
         assert [n for n, _ in gridvane.cover(united.wkt, 25000, mode=mode)] == want
         assert [n for n, _ in gridvane.cover(united.wkb, 25000, mode=mode)] == want
+
+
+def test_large_lists_are_refused_before_any_is_formed():
+    # 2304 x 2304 sheets of 1:500 in a 1:1,000,000 sheet: far beyond the default limit, refused
+    # at once with the count, where before the list was built until memory ran out.
+    with pytest.raises(ValueError, match="5308416"):
+        gridvane.children("J50A001001", 500)
+    with pytest.raises(ValueError, match="max_sheets"):
+        gridvane.region(0, 0, 180, 88, 500)
+    assert len(gridvane.children("J50A001001", 5000, max_sheets=36864)) == 192 * 192
+    with pytest.raises(ValueError, match="max_sheets"):
+        gridvane.children("J50A001001", 5000, max_sheets=36863)
+    # The rows come from the south: the first of the 8 x 8 is the south-west one, row 8 and
+    # column 33 (the 100,000 sheet of row 1, column 5 holds rows 1..8, columns 33..40).
+    assert gridvane.children("J50D001005", 10000)[0] == "J50G008033"
+
+
+def _comb(teeth, x0=100.0, width=2.0):
+    step = width / teeth
+    points = [(x0, 30), (x0 + width, 30)]
+    for i in range(teeth - 1, -1, -1):
+        left = x0 + i * step
+        points += [(left + step / 2, 30.1), (left + step / 2, 31), (left, 31), (left, 30.1)]
+    points.append((x0, 30))
+    return "POLYGON((" + ",".join(f"{x!r} {y!r}" for x, y in points) + "))"
+
+
+def test_ctrl_c_stops_a_long_cover():
+    # A comb of 40,000 teeth at 1:500 takes many seconds; SIGINT a moment after the start must
+    # end it with KeyboardInterrupt rather than after the work.
+    import signal
+    import threading
+    area = _comb(40000)
+    timer = threading.Timer(0.3, lambda: os.kill(os.getpid(), signal.SIGINT))
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            gridvane.cover(area, 500, max_sheets=10**9)
+    finally:
+        timer.cancel()
+    # The thread's check is gone with the call: the next cover runs to its end.
+    assert gridvane.cover("POLYGON((116 39,116.1 39,116.1 39.1,116 39.1,116 39))", 50000)
+
+
+def test_text_with_a_nul_is_no_sheet_number():
+    with pytest.raises(ValueError, match="NUL"):
+        gridvane.normalize("J50E001001\x00junk")
+    assert list(gridvane.normalize(["J50E001001", "J50E001001\x00junk"], errors="coerce")) == \
+        ["J50E001001", ""]
+    with pytest.raises(ValueError, match="NUL"):
+        gridvane.neighbours("J50E001001\x00")
+
+
+def test_an_easting_with_its_zone_number_is_refused():
+    # 39 512 672.782: zone 39 of the 3-degree zones (central meridian 117) in front.
+    with pytest.raises(ValueError, match="39"):
+        gridvane.gk_inverse(4373420.419, 39512672.782, 117)
+    lon, lat, _ = gridvane.gk_inverse(4373420.419, 512672.782, 117)
+    assert lon == pytest.approx(117.147, abs=0.01) and lat == pytest.approx(39.5, abs=0.02)
+    lons, _, _ = gridvane.gk_inverse([4373420.419, 4373420.419], [39512672.782, 512672.782], 117)
+    assert np.isnan(lons[0]) and not np.isnan(lons[1])
