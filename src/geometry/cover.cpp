@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace gridvane::geometry {
 
@@ -248,19 +249,32 @@ Cover::Cover(const Area &area, double dLon, double dLat, CoverMode mode, double 
     const int64_t col1 = std::max(col0, static_cast<int64_t>(std::ceil(maxX / dL)) - 1);
     const size_t rows = static_cast<size_t>(row1 - row0 + 1);
 
-    // Each edge goes to the rows it passes through.
-    std::vector<std::vector<uint32_t>> byRow(rows);
+    // The edges of each row, in ring order, kept up as the rows are walked: an edge joins at
+    // the lowest row it passes through and leaves after the highest, so that an edge spanning
+    // many rows (a long straight boundary at 1:500) is held once, not once a row.
     auto rowOf = [&](double y) {
-        return static_cast<size_t>(
+        return static_cast<uint32_t>(
             std::clamp<int64_t>(static_cast<int64_t>(std::floor(y / dB)) - row0, 0,
                                 static_cast<int64_t>(rows) - 1));
     };
-    for (size_t i = 0; i < edges.size(); ++i) {
-        pollInterrupt();
-        const Segment &e = edges[i];
-        for (size_t r = rowOf(std::min(e.a.y, e.b.y)); r <= rowOf(std::max(e.a.y, e.b.y)); ++r)
-            byRow[r].push_back(static_cast<uint32_t>(i));
+    std::vector<uint32_t> firstRow(edges.size()), lastRow(edges.size());
+    std::vector<uint32_t> joining(edges.size()); // edges by the row they join at, in ring order
+    {
+        std::vector<size_t> starts(rows + 1, 0);
+        for (size_t i = 0; i < edges.size(); ++i) {
+            pollInterrupt();
+            const Segment &e = edges[i];
+            firstRow[i] = rowOf(std::min(e.a.y, e.b.y));
+            lastRow[i] = rowOf(std::max(e.a.y, e.b.y));
+            ++starts[firstRow[i] + 1];
+        }
+        for (size_t r = 0; r < rows; ++r)
+            starts[r + 1] += starts[r];
+        for (size_t i = 0; i < edges.size(); ++i)
+            joining[starts[firstRow[i]]++] = static_cast<uint32_t>(i);
     }
+    std::vector<uint32_t> rowEdges, merged;
+    size_t joined = 0;
 
     std::vector<std::pair<int64_t, int64_t>> boundary;
     std::vector<double> crossings;
@@ -273,13 +287,26 @@ Cover::Cover(const Area &area, double dLon, double dLat, CoverMode mode, double 
     };
     for (size_t r = 0; r < rows; ++r) {
         pollInterrupt();
+        rowEdges.erase(std::remove_if(rowEdges.begin(), rowEdges.end(),
+                                      [&](uint32_t i) { return lastRow[i] < r; }),
+                       rowEdges.end());
+        size_t joinEnd = joined;
+        while (joinEnd < joining.size() && firstRow[joining[joinEnd]] == r)
+            ++joinEnd;
+        if (joinEnd > joined) {
+            merged.clear();
+            std::merge(rowEdges.begin(), rowEdges.end(), joining.begin() + joined,
+                       joining.begin() + joinEnd, std::back_inserter(merged));
+            rowEdges.swap(merged);
+            joined = joinEnd;
+        }
         const int64_t row = row0 + static_cast<int64_t>(r);
         const double y0 = static_cast<double>(row) * dB, y1 = y0 + dB, ym = y0 + dB / 2;
 
         // The columns the edges pass through in this row, as merged intervals.
         boundary.clear();
         crossings.clear();
-        for (uint32_t i : byRow[r]) {
+        for (uint32_t i : rowEdges) {
             const Segment &e = edges[i];
             double xa = e.a.x, xb = e.b.x;
             if (e.a.y != e.b.y) {
@@ -332,7 +359,7 @@ Cover::Cover(const Area &area, double dLon, double dLat, CoverMode mode, double 
             if (piece.empty() || piece.back().x != p.x || piece.back().y != p.y)
                 piece.push_back(p);
         };
-        for (uint32_t i : byRow[r]) {
+        for (uint32_t i : rowEdges) {
             const Segment &e = edges[i];
             if (!piece.empty() && e.ring != pieceRing)
                 endPiece();
@@ -407,8 +434,8 @@ Cover::Cover(const Area &area, double dLon, double dLat, CoverMode mode, double 
                     // On the area's boundary (an edge or a vertex) counts as in it.
                     const Point centre{x0 + dL / 2, ym};
                     taken = insideAt(centre.x);
-                    for (size_t i = 0; !taken && i < byRow[r].size(); ++i) {
-                        const Segment &e = edges[byRow[r][i]];
+                    for (size_t i = 0; !taken && i < rowEdges.size(); ++i) {
+                        const Segment &e = edges[rowEdges[i]];
                         taken = (e.b.x - e.a.x) * (centre.y - e.a.y) ==
                                     (e.b.y - e.a.y) * (centre.x - e.a.x) &&
                                 std::min(e.a.x, e.b.x) <= centre.x &&

@@ -64,3 +64,22 @@ SELECT try('SELECT * FROM gv_cover(''LINESTRING(116 39, 117 40)''::geometry, 500
 SELECT gv_sheet(ST_SetSRID(ST_MakePoint(500000, 4400000), 4547), 50000);
 -- Still answering.
 SELECT gv_sheet(ST_MakePoint(116.4, 39.9), 50000);
+
+-- A cover that would take many seconds ends at a cancel (here the statement's time-out), not
+-- at its end: a comb of 100,000 teeth at 1:500.
+CREATE TABLE comb AS
+SELECT ST_SetSRID(ST_MakePolygon(ST_MakeLine(p ORDER BY k)), 4490) AS g
+FROM (SELECT 0 AS k, ST_MakePoint(100, 30) AS p
+      UNION ALL SELECT 1, ST_MakePoint(102, 30)
+      UNION ALL
+      SELECT 2 + 4 * (99999 - i) + j,
+             ST_MakePoint(100 + (i + CASE WHEN j < 2 THEN 0.5 ELSE 0 END) * 2 / 100000.0,
+                          CASE WHEN j IN (0, 3) THEN 30.1 ELSE 31 END)
+      FROM generate_series(0, 99999) AS i, generate_series(0, 3) AS j
+      UNION ALL SELECT 400002, ST_MakePoint(100, 30)) AS points;
+SELECT ST_NPoints(g), ST_IsValid(g) FROM comb;
+SET statement_timeout = '1s';
+SELECT count(*) FROM comb, gv_cover(comb.g, 500);
+RESET statement_timeout;
+-- The backend goes on answering.
+SELECT gv_sheet(ST_MakePoint(116.4, 39.9), 50000);
