@@ -25,8 +25,11 @@ pybind11_add_module(_gridvane_bundled MODULE python/gridvane/_gridvane.cpp)
 target_link_libraries(_gridvane_bundled PRIVATE gridvane_static)
 set_target_properties(_gridvane_bundled PROPERTIES OUTPUT_NAME _gridvane
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qgis-bundled)
-target_link_options(_gridvane_bundled PRIVATE -static-libstdc++ -static-libgcc
-                    $<$<CONFIG:Release>:-s>)
+# The C++ runtime is the system's, as every other C++ library QGIS loads: a private copy linked
+# into the module has an exception unwinder of its own, and a library error thrown through it
+# inside QGIS ended in abort() instead of a Python exception. Only the symbols of the Python
+# entry point are exported, so that nothing of the library or pybind11 meets another module's.
+target_link_options(_gridvane_bundled PRIVATE -Wl,--exclude-libs,ALL $<$<CONFIG:Release>:-s>)
 
 add_custom_command(OUTPUT ${GRIDVANE_QGIS_ZIP}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${GRIDVANE_QGIS_ZIP_ROOT}

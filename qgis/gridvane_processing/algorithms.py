@@ -55,6 +55,23 @@ BATCH = 4096
 READ_AS_IS = QgsProcessingFeatureSource.FlagSkipGeometryValidityChecks
 
 
+def require_known_crs(source):
+    """A layer without a CRS is taken for longitude and latitude, as the command line takes a
+    file that names none; but coordinates beyond ±180°/±90° are no longitude and latitude, and
+    the user is told to name the CRS (as the command line says for --s-crs) instead of every
+    feature failing on its own."""
+    if source.sourceCrs().isValid():
+        return
+    box = source.sourceExtent()
+    if box.isNull():
+        return
+    if -180 <= box.xMinimum() and box.xMaximum() <= 180 and -90 <= box.yMinimum() and \
+            box.yMaximum() <= 90:
+        return
+    raise QgsProcessingException(
+        "图层没有写明坐标系，坐标也不是经纬度；请在图层属性里指明坐标系（或先用“指定投影”）")
+
+
 def geographic_crs(crs):
     """The geographic CRS sheets are computed in for a layer's CRS: the CRS itself when it is
     geographic, its own datum's otherwise, EPSG:4490 when it has none."""
@@ -234,6 +251,7 @@ class AddSheets(Algorithm):
                                      source.sourceCrs())
 
         # The points in longitude and latitude, read first so that each scale is one call.
+        require_known_crs(source)
         crs = source.sourceCrs()
         transform = None
         if crs.isValid() and not crs.isGeographic():
@@ -354,6 +372,7 @@ class Cover(Algorithm):
         id_field = self.parameterAsString(parameters, self.ID_FIELD, context)
         neighbours = self.parameterAsBoolean(parameters, self.NEIGHBOURS, context)
 
+        require_known_crs(source)
         crs = geographic_crs(source.sourceCrs())
         transform = None
         if source.sourceCrs().isValid() and source.sourceCrs() != crs:
@@ -388,20 +407,24 @@ class Cover(Algorithm):
 
         fields = index_fields(feature_column=each, neighbours=neighbours)
         sink, dest_id = self.sink_at(parameters, context, fields, QgsWkbTypes.Polygon, crs)
-        total = 0
+        total, failures = 0, []
         for k, (label, geometry) in enumerate(areas):
             try:
                 pairs = gridvane.cover(bytes(geometry.asWkb()), scale, mode=mode,
                                        min_overlap=min_overlap)
             except ValueError as e:
                 where = f"要素 {label}" if each else "测区"
-                feedback.reportError(f"{where}：{e}")
+                failures.append(f"{where}：{e}")
+                feedback.reportError(failures[-1])
                 continue
             rows = gridvane.index.rows([n for n, _ in pairs], [o for _, o in pairs], neighbours)
             span = (100 * k / len(areas), 100 * (k + 1) / len(areas))
             if not write_index(sink, fields, rows, feedback, label if each else None, span):
                 return {}
             total += len(rows)
+        if len(failures) == len(areas):
+            # Nothing could be covered: a failure, not an empty success.
+            raise QgsProcessingException(failures[0])
         feedback.pushInfo(f"1：{scale} 图幅 {total} 幅")
         return {self.OUTPUT: dest_id}
 

@@ -266,6 +266,24 @@ def test_the_zip_installs_and_runs_with_the_module_it_carries(tmp_path):
     theirs = cli("contained", "J-50-5-B", "--scale", "10000").split()
     assert sorted(r["new"] for r in read_layer(out)) == sorted(
         t for t in theirs if len(t) == 10 and t[:3] == "J50")
+    # Every failure of the library reaches the user as the algorithm's error, in Chinese, from
+    # the module the zip carries: never an abort of QGIS (exit 134).
+    # A Shapefile without its .prj, in metres of a Gauss-Krueger zone: no CRS in QGIS.
+    no_crs = str(tmp_path / "no_crs.shp")
+    assert run(["ogr2ogr", "-f", "ESRI Shapefile", no_crs, AREA, "-s_srs", "EPSG:4490",
+                "-t_srs", "EPSG:4547"]).returncode == 0
+    os.remove(no_crs[:-4] + ".prj")
+    failing = [
+        ["gridvane:region", "EXTENT=200,210,10,20 [EPSG:4490]", "SCALE=4"],
+        ["gridvane:contained", "SHEET=K49B003001", "SCALE=6"],
+        ["gridvane:cover", f"INPUT={no_crs}", "SCALE=6"],
+    ]
+    for algorithm, *parameters in failing:
+        done = run([QGIS_PROCESS, "run", algorithm, "--", *parameters,
+                    f"OUTPUT={tmp_path / 'failed.gpkg'}"], env=env)
+        assert done.returncode == 1, (algorithm, parameters, done.returncode, done.stderr)
+        assert any("\u4e00" <= ch <= "\u9fff" for ch in done.stderr), (algorithm, done.stderr)
+    assert "坐标系" in done.stderr, done.stderr
 
 
 # PyQGIS in this process: the plugin loaded as QGIS loads it, its algorithms run by
