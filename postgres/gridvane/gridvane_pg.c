@@ -219,6 +219,23 @@ gv_sheet_lonlat(PG_FUNCTION_ARGS)
     PG_RETURN_TEXT_P(cstring_to_text(number));
 }
 
+/* The same, but NULL for a point that lies on no sheet (NaN, beyond the grid), so that one such
+ * row does not abort a whole UPDATE; a scale that is none, or old numbers asked at the large
+ * scales, are still errors of the query. */
+PG_FUNCTION_INFO_V1(gv_try_sheet_lonlat);
+Datum
+gv_try_sheet_lonlat(PG_FUNCTION_ARGS)
+{
+    char number[GV_OLD_NUMBER_SIZE];
+    const gv_error e = gv_locate(PG_GETARG_FLOAT8(0), PG_GETARG_FLOAT8(1), PG_GETARG_INT32(2),
+                                 PG_GETARG_BOOL(3) ? GV_OLD : 0, number, sizeof number);
+
+    if (e == GV_E_ANGLE)
+        PG_RETURN_NULL();
+    check(e);
+    PG_RETURN_TEXT_P(cstring_to_text(number));
+}
+
 /* The sheets of all eleven scales holding a point: scale, new number, old number (NULL for the
  * three large scales). */
 PG_FUNCTION_INFO_V1(gv_sheets_lonlat);

@@ -666,7 +666,8 @@ gv_error gv_params_json(const char *number, const char *ellipsoid, uint32_t flag
         if ((flags & GV_OLD) && isLargeScaleNumber(number))
             return failed(GV_E_NO_OLD, noOldNumberMessage().text);
         SheetGeometry g;
-        if (auto m = computeSheetParameters(number, !(flags & GV_OLD), entry.name, a, f, g, true))
+        if (auto m = computeSheetParameters(number, !(flags & GV_OLD),
+                                            EllipsoidTable::properName(*at), a, f, g, true))
             return failed(GV_E_SHEET, m->text);
         if (gv_error e = copyOut(formats::parameterJson(g), out, size))
             return e;

@@ -280,7 +280,7 @@ std::optional<std::string> chooseEllipsoid(const Args &args, int defaultPosition
         position = *found;
     }
     const EllipsoidEntry &entry = EllipsoidTable::at(position);
-    out.name = entry.name;
+    out.name = EllipsoidTable::properName(position);
     bool haveA = false, haveF = false;
     if (!entry.userDefined) {
         EllipsoidTable::valuesAsShown(entry, out.a, out.f);

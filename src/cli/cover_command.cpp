@@ -62,7 +62,8 @@ const char *const kCoverHelp =
 #else
     "多个要素须用 --each 逐个要素列出（这个版本不能求并）。\n"
 #endif
-    "  --scale        比例尺分母，可用逗号列出多个，或 all（八种）：" GRIDVANE_SCALE_LIST "\n"
+    "  --scale        比例尺分母，可用逗号列出多个：" GRIDVANE_SCALE_LIST "；\n"
+    "                 all 为 1000000 至 5000 八种\n"
     "  --mode         intersects（默认，图幅与测区内部相交；只接触边或角不算）、within（图幅\n"
     "                 完全在测区内）或 centre（图幅中心在测区内）\n"
     "  --min-overlap  去掉落在测区内的面积不到此比例（0 到 1）的图幅（细碎图幅）\n"

@@ -78,6 +78,11 @@ std::optional<int> EllipsoidTable::findAny(std::string_view name) {
     return position;
 }
 
+std::string EllipsoidTable::properName(int position) {
+    constexpr int kCgcs2000 = 3;
+    return position == kCgcs2000 ? "2000国家大地坐标系" : at(position).name;
+}
+
 std::string EllipsoidTable::axisText(double a) {
     if (a == std::floor(a) && std::fabs(a) < 1e15) {
         char buf[32];

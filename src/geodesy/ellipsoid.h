@@ -33,6 +33,10 @@ public:
     // ("0".."18", decimal digits only: "4.5" or " 4" name nothing).
     static std::optional<int> findAny(std::string_view name);
 
+    // The name an entry goes by outside the window's list: the list labels CGCS2000 (position
+    // 3) "2000年北京坐标系", as the window always has; everywhere else it is called by its
+    // proper name, "2000国家大地坐标系". Other entries keep their label.
+    static std::string properName(int position);
     // Text of a semi-major axis: its decimal digits ("6378245").
     static std::string axisText(double a);
     // Text of a flattening: 15 significant digits, trailing zeros dropped, exponent form with

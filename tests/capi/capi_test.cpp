@@ -435,3 +435,20 @@ TEST(CInterface, EdgesThatMeetAreFoundWhateverTheirOrder) {
 }
 
 } // namespace
+
+namespace {
+
+// Outside the window's list, whose label stays as the window shows it, CGCS2000 is called by
+// its name: 2000国家大地坐标系.
+TEST(CInterface, ParametersNameCgcs2000Properly) {
+    char json[4096];
+    for (const char *name : {"CGCS2000", "3", "2000年北京坐标系"}) {
+        ASSERT_EQ(gv_params_json("J50E001010", name, 0, json, sizeof json), GV_OK) << name;
+        EXPECT_NE(std::string(json).find("\"ellipsoid\":\"2000国家大地坐标系\""), std::string::npos)
+            << json;
+    }
+    ASSERT_EQ(gv_params_json("J50E001010", "Beijing1954", 0, json, sizeof json), GV_OK);
+    EXPECT_NE(std::string(json).find("\"ellipsoid\":\"1954年北京坐标系\""), std::string::npos);
+}
+
+} // namespace

@@ -20,3 +20,20 @@ SELECT gv_children('J50A001001', 500) LIMIT 5;
 -- A set ended early and started again gives the same rows.
 SELECT array_agg(s) FROM (SELECT gv_region(116, 39, 116.1, 39.1, 10000) AS s LIMIT 2) AS a;
 SELECT array_agg(s) FROM (SELECT gv_region(116, 39, 116.1, 39.1, 10000) AS s) AS a;
+
+-- gv_try_sheet: NULL for a point on no sheet, so that one such row leaves an UPDATE standing;
+-- a scale that is none is still an error of the query.
+CREATE TABLE readings(lon float8, lat float8, sheet text);
+INSERT INTO readings VALUES (116.4, 39.9, NULL), ('NaN', 39.9, NULL), (200, 39.9, NULL),
+                            (116.4, 95, NULL);
+UPDATE readings SET sheet = gv_try_sheet(lon, lat, 50000);
+SELECT lon, lat, sheet FROM readings ORDER BY lon, lat;
+SELECT gv_try_sheet(116.4, 39.9, 50000, old => true) AS old;
+SELECT gv_try_sheet(116.4, 39.9, 4);
+-- An installation of 1.0 is brought to 1.1 in place.
+DROP EXTENSION gridvane CASCADE;
+CREATE EXTENSION gridvane VERSION '1.0';
+SELECT extversion FROM pg_extension WHERE extname = 'gridvane';
+ALTER EXTENSION gridvane UPDATE;
+SELECT extversion FROM pg_extension WHERE extname = 'gridvane';
+SELECT gv_try_sheet(116.4, 39.9, 50000);

@@ -62,6 +62,8 @@ SELECT try('SELECT * FROM gv_cover(''LINESTRING(116 39, 117 40)''::geometry, 500
 \set VERBOSITY default
 \set SHOW_CONTEXT never
 SELECT gv_sheet(ST_SetSRID(ST_MakePoint(500000, 4400000), 4547), 50000);
+-- A projected SRID asked of a sheet polygon: the hint is to transform the polygon after.
+SELECT gv_sheet_geom('J50E001010', 4547);
 -- Still answering.
 SELECT gv_sheet(ST_MakePoint(116.4, 39.9), 50000);
 
