@@ -41,9 +41,9 @@ const char *const kLocateHelp =
     "（lon lng long longitude x 经度 / lat latitude y 纬度）或 --lon、--lat 找，或取 wkt 列的\n"
     "POINT (经度 纬度)（POINT Z、POINT M 亦可）；geojson 为点的 FeatureCollection；csv 和 geojson\n"
     "中的数为十进制度（--dms 为窗口的格式）。文件名以 .csv、.geojson、.json 结尾时自动选格式；\n"
-    "标准输入以 { 开头为 geojson，首行含已知列名为 csv。不能读的记录保留其位置（text 为 -1，csv\n"
-    "为空，geojson 为 null），并在标准错误上说明。空白的经纬度、超出 ±180° 的经度和超出 ±90° 的\n"
-    "纬度都不能读。点在图幅西、南边上或其东、北即属该图幅（按精确值）。\n"
+    "其他文件和标准输入以 { 开头为 geojson，首行含已知列名为 csv，否则为 lines。不能读的记录保留\n"
+    "其位置（text 为 -1，csv 为空，geojson 为 null），并在标准错误上说明。空白的经纬度、超出\n"
+    "±180° 的经度和超出 ±90° 的纬度都不能读。点在图幅西、南边上或其东、北即属该图幅（按精确值）。\n"
     "  --scale         比例尺分母，可用逗号列出多个：" GRIDVANE_SCALE_LIST "；\n"
     "                  all 为 1000000 至 5000 八种\n"
     "  --old           输出旧图号（同 --numbers old；1：2000、1：1000、1：500 没有旧图号）\n"
@@ -172,8 +172,6 @@ std::optional<std::string> readLocateOptions(const Args &args, LocateOptions &ou
         out.input = RecordFormat::Csv;
     } else if (endsWith(out.path, ".geojson") || endsWith(out.path, ".json")) {
         out.input = RecordFormat::GeoJson;
-    } else if (out.path != "-") {
-        out.input = RecordFormat::Lines;
     }
 #ifdef GRIDVANE_HAVE_GDAL
     auto formatChoice = formatOption(args, {"text", "csv", "geojson", "gpkg", "shp"});
@@ -402,7 +400,8 @@ int runLocate(int argc, char **argv, int first) {
         }
     } closer{file};
 
-    // Standard input says what it holds by its first bytes, which the reader then takes first.
+    // A file not named for its format, and standard input, say what they hold by their first
+    // bytes.
     std::string head;
     if (!options.input) {
         head.resize(size_t(1) << 16);
@@ -411,6 +410,9 @@ int runLocate(int argc, char **argv, int first) {
             return readFailed(errno);
         head.resize(static_cast<size_t>(n));
         options.input = formats::sniffRecordFormat(head, options.record.delimiter);
+        // A file is read again from its start; a pipe goes on after what was looked at.
+        if (file != stdin && platform::seekToStart(fileno(file)) == 0)
+            head.clear();
     }
     const RecordFormat input = *options.input;
     options.writer.input = input;

@@ -285,6 +285,10 @@ RecordFormat sniffRecordFormat(std::string_view head, char delimiter) {
                                        "wkt", "经度", "纬度", "北坐标", "东坐标"})
             if (utf8::sameIgnoringAsciiCase(name, known))
                 return RecordFormat::Csv;
+        // Surveyors' X (northing) and Y (easting) columns, in a line of several fields.
+        if ((name == "x" || name == "X" || name == "y" || name == "Y") &&
+            line.find(delimiter) != std::string_view::npos)
+            return RecordFormat::Csv;
         start = end + 1;
     }
     return RecordFormat::Lines;

@@ -44,6 +44,24 @@ for system in "${systems[@]}"; do
     }
 done
 
+# The same file from standard input and under a name that says nothing of its format: the X/Y
+# header is found as in a .csv file.
+awk 'BEGIN { srand(4527); print "点号,X,Y"
+    for (i = 1; i <= 50; ++i) printf "P%d,%.3f,%.3f\n", i, 2000000 + rand() * 3500000,
+        39000000 + 350000 + rand() * 300000 }' >"$work/xy.csv"
+for how in stdin txt; do
+    if [[ $how == stdin ]]; then
+        "$cli" locate --s-crs EPSG:4527 --scale 10000 --format csv <"$work/xy.csv" >"$work/o" ||
+            fail "X/Y from standard input: exit $?"
+    else
+        cp "$work/xy.csv" "$work/xy.txt"
+        "$cli" locate --s-crs EPSG:4527 --scale 10000 --format csv "$work/xy.txt" >"$work/o" ||
+            fail "X/Y from a .txt file: exit $?"
+    fi
+    "$cli" locate --s-crs EPSG:4527 --scale 10000 --format csv "$work/xy.csv" >"$work/want"
+    cmp -s "$work/o" "$work/want" || fail "X/Y read from $how differ from the .csv file's"
+done
+
 # An easting of another zone than the system's is refused by name, the record kept.
 printf 'X,Y\n4379305.608,38432122.650\n4379305.608,39432122.650\n' >"$work/bad.csv"
 status=0

@@ -186,6 +186,10 @@ TEST(Records, WhatTheFirstBytesSayTheInputHolds) {
     EXPECT_EQ(sniffRecordFormat("id;LAT;lon\n", ';'), RecordFormat::Csv);
     EXPECT_EQ(sniffRecordFormat("a 116 39\n", ','), RecordFormat::Lines);
     EXPECT_EQ(sniffRecordFormat("", ','), RecordFormat::Lines);
+    // A surveyor's X/Y header, as --s-crs reads it; a lone "x" is no header of several columns.
+    EXPECT_EQ(sniffRecordFormat("点号,X,Y\r\nA1,4373420.419,39512672.782\r\n", ','),
+              RecordFormat::Csv);
+    EXPECT_EQ(sniffRecordFormat("x\n", ','), RecordFormat::Lines);
 }
 
 TEST(Records, PropertyNamesOfAllFeaturesInTheirFirstOrder) {
