@@ -117,6 +117,14 @@ py::tuple locateMany(const Doubles &lon, const Doubles &lat, int32_t scale, bool
             for (size_t i = 0; i < m; ++i) {
                 uint32_t *cell = cells + (at + i) * width;
                 size_t j = 0;
+                if (!old && errors[i] == GV_OK) {
+                    // A new number fills its cell exactly (10 characters, 12 at the large
+                    // scales): widened without looking for its end, which vectorises.
+                    const auto *s = reinterpret_cast<const unsigned char *>(text.data() + i * stride);
+                    for (size_t k = 0; k < width; ++k)
+                        cell[k] = s[k];
+                    continue;
+                }
                 if (errors[i] == GV_OK) {
                     const char *s = text.data() + i * stride;
                     for (; j < width && s[j]; ++j)

@@ -395,57 +395,64 @@ gv_error gv_locate_many(size_t n, const double *lon, const double *lat, int32_t 
         if (n > 0 && !fitsInMemory(numbers, n, stride))
             return failed(GV_E_ARGUMENT, "参数错误");
         const EdgeRule rule = (flags & GV_WINDOW_RULE) ? EdgeRule::Window : EdgeRule::Exact;
+        const size_t newLength = static_cast<size_t>(ScaleTable::numberLength(*k));
         gv_error first = GV_OK;
         std::string firstMessage, old, th;
-        for (size_t i = 0; i < n; ++i) {
-            char *out = numbers + i * stride;
-            gv_error e = GV_OK;
-            std::string message;
-            // Seconds, and the usual point within range taken at once; anything else (NaN, an
-            // infinity, beyond ±180° or ±90°) goes through the full check for its message.
-            double L = lon[i] * 3600.0, B = lat[i] * 3600.0;
-            size_t length = 0;
-            // The new number is formed here first: with GV_OLD the caller's slot may be smaller
-            // than the new number, and nothing is written to it until the answer is known to fit.
-            char formed[ScaleTable::kLongestNumber];
-            std::optional<Message> refused;
-            if (!(std::fabs(L) <= 180.0 * 3600.0 && std::fabs(B) <= 90.0 * 3600.0))
-                refused = pointInSeconds(lon[i], lat[i], L, B);
-            if (refused) {
-                e = GV_E_ANGLE;
-                message = refused->text;
-            } else if ((length = locateInto(L, B, *k, formed, rule)) == 0) {
-                e = GV_E_ANGLE;
-                message = "点在图幅网格之外";
-            }
-            if (e == GV_OK && !(flags & GV_OLD)) {
-                std::memcpy(out, formed, length);
-            } else if (e == GV_OK) {
-                th.assign(formed, length);
-                if (ScaleTable::isLarge(*k)) {
-                    e = GV_E_NO_OLD;
-                    message = noOldNumberMessage().text;
-                } else if (auto m = ConvertTH(th, old)) {
-                    e = GV_E_SHEET;
-                    message = m->text;
-                } else if (old.size() + 1 > stride) {
-                    e = GV_E_BUFFER;
-                    message = "输出缓冲区太小";
-                } else {
-                    std::memcpy(out, old.data(), old.size());
-                    length = old.size();
-                }
-            }
-            if (e == GV_OK)
-                out[length] = '\0';
-            else if (stride > 0)
-                out[0] = '\0';
+        // A point's failure: its slot emptied, its error kept, the first one's message kept.
+        auto refuse = [&](size_t i, gv_error e, std::string_view message) {
+            numbers[i * stride] = '\0';
             if (errors)
                 errors[i] = e;
-            if (e != GV_OK && first == GV_OK) {
+            if (first == GV_OK) {
                 first = e;
                 firstMessage = message;
             }
+        };
+        for (size_t i = 0; i < n; ++i) {
+            char *out = numbers + i * stride;
+            // Seconds, and the usual point within range taken at once; anything else (NaN, an
+            // infinity, beyond ±180° or ±90°) goes through the full check for its message.
+            double L = lon[i] * 3600.0, B = lat[i] * 3600.0;
+            // The new number is formed here first: with GV_OLD the caller's slot may be smaller
+            // than the new number, and nothing is written to it until the answer is known to fit.
+            char formed[ScaleTable::kLongestNumber];
+            if (!(std::fabs(L) <= 180.0 * 3600.0 && std::fabs(B) <= 90.0 * 3600.0)) {
+                if (auto refused = pointInSeconds(lon[i], lat[i], L, B)) {
+                    refuse(i, GV_E_ANGLE, refused->text);
+                    continue;
+                }
+            }
+            const size_t length = locateInto(L, B, *k, formed, rule);
+            if (length == 0) {
+                refuse(i, GV_E_ANGLE, "点在图幅网格之外");
+                continue;
+            }
+            if (!(flags & GV_OLD)) {
+                // Every new number of a scale has its length: a copy of known size.
+                if (newLength == 10)
+                    std::memcpy(out, formed, 10);
+                else
+                    std::memcpy(out, formed, length);
+                out[length] = '\0';
+            } else {
+                th.assign(formed, length);
+                if (ScaleTable::isLarge(*k)) {
+                    refuse(i, GV_E_NO_OLD, noOldNumberMessage().text);
+                    continue;
+                }
+                if (auto m = ConvertTH(th, old)) {
+                    refuse(i, GV_E_SHEET, m->text);
+                    continue;
+                }
+                if (old.size() + 1 > stride) {
+                    refuse(i, GV_E_BUFFER, "输出缓冲区太小");
+                    continue;
+                }
+                std::memcpy(out, old.data(), old.size());
+                out[old.size()] = '\0';
+            }
+            if (errors)
+                errors[i] = GV_OK;
         }
         if (first != GV_OK)
             return failed(first, firstMessage);

@@ -39,6 +39,17 @@ long long wholeSeconds(const DegMinSec &s) {
     return static_cast<long long>(legacy::roundHalfEven(v));
 }
 
+// The locating arithmetic is mostly floor(), which x86-64's baseline instruction set has no
+// instruction for: where the processor has SSE4.1 (nearly every one in use), a second copy of
+// locateInto, chosen once at load time, rounds with roundsd instead. Both give the same bits.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define GV_FAST_FLOOR __attribute__((target_clones("sse4.1", "default")))
+#define GV_HOT_INLINE __attribute__((always_inline)) inline
+#else
+#define GV_FAST_FLOOR
+#define GV_HOT_INLINE inline
+#endif
+
 namespace {
 
 // Beyond this no grid exists; keeps every integer conversion defined (and rejects NaN).
@@ -58,7 +69,7 @@ struct ColumnPart {
 // Both halves are taken from the angle rounded to whole seconds (the window's rule), at the large
 // scales from the angle itself: their sheets are a few seconds wide, and every edge is exact in
 // binary, so a point on an edge is in the sheet north or east of it.
-bool rowOf(double B, int k, RowPart &p, bool exact = false) {
+GV_HOT_INLINE bool rowOf(double B, int k, RowPart &p, bool exact = false) {
     if (!(std::fabs(B) < kLimit))
         return false;
     const ScaleRow &row = ScaleTable::row(k);
@@ -78,7 +89,7 @@ bool rowOf(double B, int k, RowPart &p, bool exact = false) {
     return true;
 }
 
-bool columnOf(double L, int k, bool corner, ColumnPart &p, bool exact = false) {
+GV_HOT_INLINE bool columnOf(double L, int k, bool corner, ColumnPart &p, bool exact = false) {
     if (!(std::fabs(L) < kLimit))
         return false;
     const ScaleRow &row = ScaleTable::row(k);
@@ -156,7 +167,8 @@ size_t locateInto(double L, double B, int k, char out[ScaleTable::kLongestNumber
     return locateInto(L, B, k, out, EdgeRule::Window);
 }
 
-size_t locateInto(double L, double B, int k, char out[ScaleTable::kLongestNumber], EdgeRule rule) {
+GV_FAST_FLOOR size_t locateInto(double L, double B, int k, char out[ScaleTable::kLongestNumber],
+                                EdgeRule rule) {
     if (k < 1 || k > ScaleTable::kAllScales)
         return 0;
     RowPart rp;

@@ -63,7 +63,7 @@ TEST(LocateOptions, InputAndOutputFormats) {
         {{"--scale", "50000", "p.CSV"}, RecordFormat::Csv},
         {{"--scale", "50000", "p.geojson"}, RecordFormat::GeoJson},
         {{"--scale", "50000", "p.json"}, RecordFormat::GeoJson},
-        {{"--scale", "50000", "p.txt"}, RecordFormat::Lines},
+        {{"--scale", "50000", "p.txt"}, std::nullopt}, // so does a file not named for one
         {{"--scale", "50000", "--input-format", "CSV", "p.txt"}, RecordFormat::Csv},
     };
     for (const Case &c : cases) {
