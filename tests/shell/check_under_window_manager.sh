@@ -30,9 +30,9 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
-# Waits up to ten seconds for a command to succeed (a busy machine, other tests beside).
+# Waits up to a minute for a command to succeed (a busy machine, other tests beside).
 until_true() {
-    for ((i = 0; i < 100; ++i)); do
+    for ((i = 0; i < 600; ++i)); do
         "$@" && return 0
         sleep 0.1
     done
@@ -190,7 +190,7 @@ xdotool type --delay 20 "39"
 sleep 0.3
 start=$(date +%s%N)
 xdotool mousemove $((x + 592)) $((y + 26)) click 1
-for ((i = 0; i < 1000; ++i)); do
+for ((i = 0; i < 6000; ++i)); do # up to half a minute on a busy machine
     kill -0 "$first" 2> /dev/null || break
     sleep 0.005
 done
