@@ -49,6 +49,7 @@ private:
 };
 
 void checkResult(gv_error e) {
+    // GV_E_INTERRUPTED only comes of an interrupt check, and none is installed here.
     FUZZ_CHECK(e >= GV_OK && e <= GV_E_MEMORY);
     FUZZ_CHECK((e == GV_OK) == (gv_last_message()[0] == '\0'));
     FUZZ_CHECK(std::strcmp(gv_error_name(e), "GV_E_UNKNOWN") != 0);
@@ -72,12 +73,16 @@ void walk(gv_list *l, gv_error e) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Input in(data, size);
-    char out[GV_OLD_NUMBER_SIZE * 8];
+    constexpr size_t kLargest = GV_OLD_NUMBER_SIZE * 8;
     while (!in.done()) {
         const uint8_t call = in.take<uint8_t>() % 12;
         const uint32_t flags = in.take<uint8_t>() % 64 == 0 ? in.take<uint32_t>()
                                                             : in.take<uint8_t>() % 4;
-        const size_t room = in.take<uint8_t>() % (sizeof out + 1);
+        const size_t room = in.take<uint8_t>() % (kLargest + 1);
+        // Output buffers are heap blocks of exactly the size the call is told, so that a byte
+        // written past them is an overflow AddressSanitizer reports.
+        std::vector<char> block(room);
+        char *out = block.data();
         gv_error e = GV_OK;
         switch (call) {
         case 0: {
@@ -94,8 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             }
             std::vector<gv_error> errors(n);
             const size_t stride = room / 8;
-            e = gv_locate_many(n, lon.data(), lat.data(), in.denominator(), flags, out, stride,
-                               errors.data());
+            std::vector<char> slots(n * stride); // the n slots and not a byte more
+            e = gv_locate_many(n, lon.data(), lat.data(), in.denominator(), flags, slots.data(),
+                               stride, errors.data());
             break;
         }
         case 2: {
