@@ -1,6 +1,7 @@
 #include "gis/gdal_layers.h"
 
 #include "geodesy/gauss_krueger_crs.h"
+#include "support/text_codec.h"
 
 #include <cpl_conv.h>
 #include <cpl_error.h>
@@ -173,6 +174,16 @@ std::string readGisAreaThroughGdal(const std::string &path, const GisAreaOptions
         return layerName + "：坐标系不是地理坐标系，也不是投影坐标系";
     }
 
+    // A Shapefile names its attributes' encoding in its .cpg (or its header's code page byte);
+    // one that names none hands over the bytes as stored, GBK where it was made on Chinese
+    // Windows. Such text is read by the program's one rule for text of no stated encoding.
+    const bool utf8Strings = OGR_L_TestCapability(layer, OLCStringsAsUTF8) != 0;
+    text::InputDecoder decoder;
+    std::string storage;
+    auto attributeText = [&](const char *raw) {
+        return utf8Strings ? std::string(raw) : std::string(decoder.toUtf8(raw, {}, storage));
+    };
+
     out.features.clear();
     OGR_L_ResetReading(layer);
     long long number = 0;
@@ -180,14 +191,19 @@ std::string readGisAreaThroughGdal(const std::string &path, const GisAreaOptions
         ++number;
         std::string id;
         if (!options.idField.empty()) {
-            const int field = OGR_F_GetFieldIndex(f.get(), options.idField.c_str());
+            int field = OGR_F_GetFieldIndex(f.get(), options.idField.c_str());
+            // Its field names are stored in that encoding too.
+            for (int i = 0; field < 0 && !utf8Strings && i < OGR_F_GetFieldCount(f.get()); ++i)
+                if (attributeText(OGR_Fld_GetNameRef(OGR_F_GetFieldDefnRef(f.get(), i))) ==
+                    options.idField)
+                    field = i;
             if (field < 0)
                 return layerName + "：没有字段 " + options.idField;
-            id = OGR_F_GetFieldAsString(f.get(), field);
+            id = attributeText(OGR_F_GetFieldAsString(f.get(), field));
         } else if (const int field = OGR_F_GetFieldIndex(f.get(), "id");
                    field >= 0 && OGR_F_IsFieldSetAndNotNull(f.get(), field)) {
             // A GeoJSON feature's own "id" (GDAL gives a text one as a field).
-            id = OGR_F_GetFieldAsString(f.get(), field);
+            id = attributeText(OGR_F_GetFieldAsString(f.get(), field));
         } else {
             id = std::to_string(OGR_F_GetFID(f.get()) >= 0 ? OGR_F_GetFID(f.get()) : number);
         }

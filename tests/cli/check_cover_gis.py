@@ -13,6 +13,7 @@ import json
 import math
 import os
 import random
+import shutil
 import sqlite3
 import subprocess
 import sys
@@ -80,6 +81,16 @@ with tempfile.TemporaryDirectory() as d:
     with open("gk.cpg") as f:
         if f.read().strip() != "GBK":
             fail("the Shapefile made for the test is not GBK")
+    # The same GBK Shapefile without its .cpg (as many made on Chinese Windows come): its names
+    # are read by the program's rule for text of no stated encoding, so the CSV holds UTF-8.
+    for part in ("shp", "shx", "dbf", "prj"):
+        shutil.copy(f"gk.{part}", f"gk_no_cpg.{part}")
+    r = run(cli, "cover", "gk_no_cpg.shp", "--scale", "50000", "--each", "--id-field", "名称",
+            "--format", "csv")
+    names = {row["feature"] for row in csv.DictReader(io.StringIO(r.stdout.decode("utf-8",
+                                                                                  "replace")))}
+    if r.returncode != 0 or names != {"测区甲"}:
+        fail(f"a GBK Shapefile without .cpg: exit {r.returncode}, names {names!r}")
 
     # Sheet indexes as GeoPackage and Shapefile: the CRS of the area's datum, valid polygons,
     # every column, the feature's Chinese name.
