@@ -250,6 +250,13 @@ class AddSheets(Algorithm):
         sink, dest_id = self.sink_at(parameters, context, fields, source.wkbType(),
                                      source.sourceCrs())
 
+        # Points only: a line or an area lies in many sheets (the cover algorithm lists them).
+        kind = QgsWkbTypes.geometryType(source.wkbType())
+        if kind != QgsWkbTypes.PointGeometry:
+            what = {QgsWkbTypes.LineGeometry: "线", QgsWkbTypes.PolygonGeometry: "面"}.get(
+                kind, "无几何")
+            raise QgsProcessingException(
+                f"只能是点图层，这是{what}图层；面的图幅用“测区分幅”，或先用“面内点”取点")
         # The points in longitude and latitude, read first so that each scale is one call.
         require_known_crs(source)
         crs = source.sourceCrs()

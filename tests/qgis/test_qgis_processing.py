@@ -277,13 +277,16 @@ def test_the_zip_installs_and_runs_with_the_module_it_carries(tmp_path):
         ["gridvane:region", "EXTENT=200,210,10,20 [EPSG:4490]", "SCALE=4"],
         ["gridvane:contained", "SHEET=K49B003001", "SCALE=6"],
         ["gridvane:cover", f"INPUT={no_crs}", "SCALE=6"],
+        ["gridvane:addsheets", f"INPUT={AREA}", "SCALES=4"],  # areas, not points
     ]
     for algorithm, *parameters in failing:
         done = run([QGIS_PROCESS, "run", algorithm, "--", *parameters,
                     f"OUTPUT={tmp_path / 'failed.gpkg'}"], env=env)
         assert done.returncode == 1, (algorithm, parameters, done.returncode, done.stderr)
         assert any("\u4e00" <= ch <= "\u9fff" for ch in done.stderr), (algorithm, done.stderr)
-    assert "坐标系" in done.stderr, done.stderr
+        assert "Traceback" not in done.stderr + done.stdout, (algorithm, done.stderr)
+        if no_crs in parameters[0]:
+            assert "坐标系" in done.stderr, done.stderr
 
 
 # PyQGIS in this process: the plugin loaded as QGIS loads it, its algorithms run by
