@@ -126,9 +126,14 @@ GisLayerFile::open(const std::string &path, GisKind kind, int geographicEpsg, bo
     // index are written by GeoPackageRows once GDAL has made the empty layer.
     const char *shapefileOptions[] = {"ENCODING=UTF-8", nullptr};
     const char *geoPackageOptions[] = {"SPATIAL_INDEX=NO", nullptr};
-    const std::string layerName = m->target.stem().string();
+    // A Shapefile's layer is its file. A GeoPackage's is named for what it holds, never for the
+    // file: a file named index.gpkg made a layer "index", an SQL keyword that every query had to
+    // quote.
+    std::string layerName = m->target.stem().string();
+    if (kind == GisKind::GeoPackage || layerName.empty())
+        layerName = points ? "points" : "sheets";
     m->points = points;
-    m->layer = GDALDatasetCreateLayer(m->ds, layerName.empty() ? "sheets" : layerName.c_str(), srs,
+    m->layer = GDALDatasetCreateLayer(m->ds, layerName.c_str(), srs,
                                       points ? wkbPoint : wkbPolygon,
                                       const_cast<char **>(kind == GisKind::Shapefile
                                                               ? shapefileOptions

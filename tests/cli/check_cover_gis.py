@@ -110,10 +110,13 @@ with tempfile.TemporaryDirectory() as d:
         for c in columns:
             if f"\n{c}: " not in info:
                 fail(f"{out}: no column {c}")
-        layer = os.path.splitext(out)[0]
+        # A GeoPackage's layer is "sheets", whatever the file's name (queried unquoted: the
+        # file's stem "index" would be an SQL keyword); a Shapefile's is its file.
+        layer = "sheets" if fmt == "gpkg" else os.path.splitext(out)[0]
         geometry = "geom" if fmt == "gpkg" else "geometry"
         sql = (f"SELECT COUNT(*) AS n, SUM(ST_IsValid({geometry})) AS valid, "
-               f"SUM(feature = '测区甲') AS named FROM \"{layer}\"")
+               f"SUM(feature = '测区甲') AS named FROM "
+               + (layer if fmt == "gpkg" else f'"{layer}"'))
         q = run("ogrinfo", "-q", "-dialect", "sqlite", "-sql", sql, out).stdout.decode()
         values = {}
         for line in q.splitlines():
@@ -190,21 +193,22 @@ with tempfile.TemporaryDirectory() as d:
     # extent and the count of its own.
     def rows(path):
         db = sqlite3.connect(path)
-        return (db.execute('SELECT fid, geom, new, overlap FROM "big" ORDER BY fid').fetchall(),
+        return (db.execute('SELECT fid, geom, new, overlap FROM sheets ORDER BY fid').fetchall(),
                 db.execute("SELECT min_x, min_y, max_x, max_y, srs_id FROM gpkg_contents "
-                           "WHERE table_name = 'big'").fetchall(),
+                           "WHERE table_name = 'sheets'").fetchall(),
                 db.execute("SELECT feature_count FROM gpkg_ogr_contents "
-                           "WHERE table_name = 'big'").fetchall())
+                           "WHERE table_name = 'sheets'").fetchall())
 
     ours, gdal = rows("big.gpkg"), rows("copy.gpkg")
     if len(ours[0]) != 6144 or ours != gdal:
         fail(f"big.gpkg: {len(ours[0])} rows, extent {ours[1]}, count {ours[2]}; GDAL's copy "
              f"{len(gdal[0])}, {gdal[1]}, {gdal[2]}; first rows {ours[0][:1]} {gdal[0][:1]}")
-    if schema("big.gpkg", "big") != schema("copy.gpkg", "big") or not schema("big.gpkg", "big")[0]:
-        fail(f"spatial index schema {schema('big.gpkg', 'big')} against GDAL's "
-             f"{schema('copy.gpkg', 'big')}")
+    if schema("big.gpkg", "sheets") != schema("copy.gpkg", "sheets") or \
+            not schema("big.gpkg", "sheets")[0]:
+        fail(f"spatial index schema {schema('big.gpkg', 'sheets')} against GDAL's "
+             f"{schema('copy.gpkg', 'sheets')}")
     random.seed(20261213)
-    for path, layer, edit in (("big.gpkg", "big", True), ("index.gpkg", "index", False),
+    for path, layer, edit in (("big.gpkg", "sheets", True), ("index.gpkg", "sheets", False),
                               ("points.gpkg", "points", False)):
         if edit:
             run("ogrinfo", "-q", path, "-sql", f'DELETE FROM "{layer}" WHERE fid % 7 = 3',
@@ -367,7 +371,7 @@ with tempfile.TemporaryDirectory() as d:
     holder.close()
     r = subprocess.run(cover_gpkg + ["held.gpkg"], capture_output=True)
     check, tables = integrity("held.gpkg")
-    if r.returncode != 0 or check != "ok" or "old_table" in tables or "held" not in tables:
+    if r.returncode != 0 or check != "ok" or "old_table" in tables or "sheets" not in tables:
         fail(f"the GeoPackage once closed: exit {r.returncode} {r.stderr.decode()!r}, "
              f"integrity {check}, tables {tables}")
     left = [n for n in os.listdir(".") if n.startswith("held.gpkg-")]
@@ -389,7 +393,7 @@ with tempfile.TemporaryDirectory() as d:
         fail("the test could not leave a hot journal")
     r = subprocess.run(cover_gpkg + ["crashed.gpkg"], capture_output=True)
     check, tables = integrity("crashed.gpkg")
-    if r.returncode != 0 or check != "ok" or tables.count("crashed") != 1 or \
+    if r.returncode != 0 or check != "ok" or tables.count("sheets") != 1 or \
             os.path.exists("crashed.gpkg-journal"):
         fail(f"a GeoPackage with a stale journal: exit {r.returncode} {r.stderr.decode()!r}, "
              f"integrity {check}, tables {tables}")
