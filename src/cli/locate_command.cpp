@@ -305,10 +305,18 @@ int locateIntoGisLayer(const LocateOptions &options, formats::RecordSource &sour
                 fields[i] += "_" + std::to_string(n++);
                 j = static_cast<size_t>(-1);
             }
+    // A surveyor's X and Y are metres, written as numbers (longitude and latitude columns may
+    // hold degrees in any of their written forms, and stay text).
+    std::vector<bool> numeric(fields.size(), false);
+    if (options.sourceCrs)
+        if (auto xy = source.coordinateColumns())
+            for (size_t column : {xy->first, xy->second})
+                if (column < inputColumns)
+                    numeric[column] = true;
     gis::GisPointWriter writer;
     if (auto err = writer.open(options.outputPath,
                                options.shapefile ? gis::GisKind::Shapefile : gis::GisKind::GeoPackage,
-                               options.crsEpsg, fields)) {
+                               options.crsEpsg, fields, numeric)) {
         std::cerr << *err << '\n';
         return kUsage;
     }

@@ -144,6 +144,12 @@ public:
         return true;
     }
 
+    std::optional<std::pair<size_t, size_t>> coordinateColumns() const override {
+        if (m_useWkt || m_header.empty())
+            return std::nullopt;
+        return std::make_pair(m_lon, m_lat);
+    }
+
     bool next(Record &r) override {
         while (m_reader.next(r.columns)) {
             if (r.columns.size() == 1 && r.columns[0].empty())

@@ -84,6 +84,11 @@ public:
     long long faultLine() const { return m_faultLine; }
     // The csv header, decoded.
     const std::vector<std::string> &header() const { return m_header; }
+    // csv: the columns the point is read from (easting or longitude, northing or latitude),
+    // once start() has found them; nothing for other inputs and a point in a wkt column.
+    virtual std::optional<std::pair<size_t, size_t>> coordinateColumns() const {
+        return std::nullopt;
+    }
     // Runs `f` whenever reading lines is about to wait for input that has not arrived (a pipe or
     // a terminal): the moment to let out what was written so far.
     virtual void setBeforeWait(std::function<void()> f) { (void)f; }

@@ -1,6 +1,7 @@
 #include "gis/gdal_layers.h"
 
 #include "support/durable_file.h"
+#include "support/legacy_numbers.h"
 #include "support/platform.h"
 
 #include <cpl_error.h>
@@ -8,6 +9,7 @@
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
 
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
@@ -308,11 +310,15 @@ bool GdalSheetLayer::write(const formats::SheetRow &r) {
 
 std::optional<std::string> GdalPointLayer::open(const std::string &path, GisKind kind,
                                                 int geographicEpsg,
-                                                const std::vector<std::string> &fields) {
+                                                const std::vector<std::string> &fields,
+                                                const std::vector<bool> &numeric) {
     m_fields = fields.size();
+    m_numeric = numeric;
+    m_numeric.resize(m_fields, false);
     std::vector<std::pair<std::string, GisLayerFile::Field>> defs;
-    for (const std::string &f : fields)
-        defs.push_back({f, GisLayerFile::Field::Text});
+    for (size_t i = 0; i < m_fields; ++i)
+        defs.push_back({fields[i], m_numeric[i] ? GisLayerFile::Field::Real
+                                                : GisLayerFile::Field::Text});
     return m_file.open(path, kind, geographicEpsg, true, defs);
 }
 
@@ -321,9 +327,19 @@ bool GdalPointLayer::write(const std::vector<std::string_view> &values, bool has
     if (m_file.failed())
         return false;
     m_values.assign(m_fields, FieldValue{}); // an empty text is null
-    for (size_t i = 0; i < m_fields && i < values.size(); ++i)
-        if (!values[i].empty())
+    for (size_t i = 0; i < m_fields && i < values.size(); ++i) {
+        if (values[i].empty())
+            continue;
+        std::optional<double> number;
+        if (m_numeric[i])
+            number = legacy::parseDecimal(values[i]);
+        if (!m_numeric[i])
             m_values[i] = FieldValue::of(values[i]);
+        else if (number && std::isfinite(*number))
+            m_values[i] = FieldValue::of(*number);
+        // else null: no number (the record is refused on standard error, naming its line);
+        // text in a column of numbers would read back as 0.
+    }
     m_point.clear();
     if (hasPoint)
         m_point.emplace_back(lon, lat);

@@ -60,7 +60,8 @@ private:
 class GdalPointLayer : public PointLayer {
 public:
     std::optional<std::string> open(const std::string &path, GisKind kind, int geographicEpsg,
-                                    const std::vector<std::string> &fields) override;
+                                    const std::vector<std::string> &fields,
+                                    const std::vector<bool> &numeric) override;
     bool write(const std::vector<std::string_view> &values, bool hasPoint, double lon,
                double lat) override;
     std::optional<std::string> close() override { return m_file.close(); }
@@ -68,6 +69,7 @@ public:
 private:
     GisLayerFile m_file;
     size_t m_fields = 0;
+    std::vector<bool> m_numeric;
     std::vector<FieldValue> m_values;
     Vertices m_point;
 };

@@ -26,13 +26,14 @@ public:
     virtual std::optional<std::string> close() = 0;
 };
 
-// Points with text attributes (see GisPointWriter).
+// Points with text attributes, and numbers in the fields marked `numeric` (see GisPointWriter).
 class PointLayer {
 public:
     virtual ~PointLayer() = default;
     virtual std::optional<std::string> open(const std::string &path, GisKind kind,
                                             int geographicEpsg,
-                                            const std::vector<std::string> &fields) = 0;
+                                            const std::vector<std::string> &fields,
+                                            const std::vector<bool> &numeric) = 0;
     virtual bool write(const std::vector<std::string_view> &values, bool hasPoint, double lon,
                        double lat) = 0;
     virtual std::optional<std::string> close() = 0;
@@ -47,7 +48,7 @@ struct GdalModule {
     SheetLayer *(*newSheetLayer)();
     PointLayer *(*newPointLayer)();
 };
-inline constexpr int kGdalModuleVersion = 1;
+inline constexpr int kGdalModuleVersion = 2;
 
 // The module, opened once, from the program's own folder (or, installed, from
 // <prefix>/<libdir>/gridvane); nothing, with the reason in `why`, when it cannot be.

@@ -89,13 +89,16 @@ std::optional<std::string> GisSheetWriter::close() {
 
 std::optional<std::string> GisPointWriter::open(const std::string &path, GisKind kind,
                                                 int geographicEpsg,
-                                                const std::vector<std::string> &fields) {
+                                                const std::vector<std::string> &fields,
+                                                const std::vector<bool> &numeric) {
     std::string why;
     const GdalModule *m = gdalModule(why);
     if (!m)
         return "不能写 " + path + "：" + why;
     m_layer.reset(m->newPointLayer());
-    return m_layer->open(path, kind, geographicEpsg, fields);
+    std::vector<bool> marked = numeric;
+    marked.resize(fields.size(), false);
+    return m_layer->open(path, kind, geographicEpsg, fields, marked);
 }
 
 std::optional<std::string> GisPointWriter::close() {

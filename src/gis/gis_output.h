@@ -23,11 +23,14 @@ private:
     std::unique_ptr<SheetLayer> m_layer;
 };
 
-// Points with text attributes (an empty text is written as null).
+// Points with text attributes (an empty text is written as null). Fields marked `numeric` are
+// real numbers (a surveyor's X and Y): a text that reads as a decimal number is stored as that
+// number, any other as null (its record is one the caller refuses).
 class GisPointWriter {
 public:
     std::optional<std::string> open(const std::string &path, GisKind kind, int geographicEpsg,
-                                    const std::vector<std::string> &fields);
+                                    const std::vector<std::string> &fields,
+                                    const std::vector<bool> &numeric = {});
     // `lon`/`lat` in degrees; no geometry when the point is unknown.
     bool write(const std::vector<std::string_view> &values, bool hasPoint, double lon,
                double lat) {

@@ -341,6 +341,18 @@ with tempfile.TemporaryDirectory() as d:
                 os.path.exists("cut.gpkg"):
             fail(f"{command[0]} past the size limit: exit {r.returncode}, message {message!r}, "
                  f"file left {os.path.exists('cut.gpkg')}")
+    # Surveyors' X and Y (metres, --s-crs) are numbers in a GeoPackage, not text; a value that
+    # is none is null, its record refused.
+    with open("xy.csv", "w", encoding="utf-8") as f:
+        f.write("点号,X,Y\nA1,4373420.419,39512672.782\nA2,坏,39512672.782\n")
+    r = run(cli, "locate", "--s-crs", "EPSG:4527", "--scale", "10000", "--format", "gpkg",
+            "-o", "xy.gpkg", "xy.csv")
+    with sqlite3.connect("xy.gpkg") as c:
+        got = c.execute('SELECT "点号", typeof(X), X, typeof(Y) FROM points ORDER BY fid').fetchall()
+    if r.returncode != 1 or got != [("A1", "real", 4373420.419, "real"),
+                                     ("A2", "null", None, "real")]:
+        fail(f"X/Y into a GeoPackage: exit {r.returncode}, rows {got}")
+
     # A GeoPackage held open by another program (QGIS edits in WAL mode) is refused with the
     # file named, exit 2, and left as it was; once closed it is replaced, and the new file
     # passes SQLite's integrity check with no old table in it. SQLite finds a journal by its
