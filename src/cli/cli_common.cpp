@@ -86,6 +86,24 @@ std::optional<int> scaleOfArgument(const std::string &text) {
     return ScaleTable::indexOfAnyDenominator(static_cast<long long>(*v));
 }
 
+std::optional<int> wholeNumberArgument(std::string_view text) {
+    if (text.empty() || text.size() > 9)
+        return std::nullopt;
+    int v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+std::optional<int> epsgArgument(std::string_view text) {
+    if (!utf8::sameIgnoringAsciiCase(text.substr(0, 5), "EPSG:"))
+        return std::nullopt;
+    return wholeNumberArgument(text.substr(5));
+}
+
 std::optional<std::vector<int>> scaleListOfArgument(const std::string &text) {
     std::vector<int> scales;
     if (utf8::sameIgnoringAsciiCase(text, "all")) {

@@ -150,7 +150,7 @@ int runCover(int argc, char **argv, int first) {
     }
     int densify = 2;
     if (auto d = args.value("--densify")) {
-        auto v = legacy::toInt32(*d);
+        auto v = wholeNumberArgument(*d);
         if (!v || *v < 2 || *v > 10000)
             return usageError("--densify 应为 2 到 10000 的整数：" + *d, "cover");
         densify = *v;
@@ -221,9 +221,7 @@ int runCover(int argc, char **argv, int first) {
         request.layer = args.value("--layer").value_or("");
         request.where = args.value("--where").value_or("");
         if (auto s = args.value("--s-crs")) {
-            std::optional<int> code;
-            if (utf8::sameIgnoringAsciiCase(std::string_view(*s).substr(0, 5), "EPSG:"))
-                code = legacy::toInt32(s->substr(5));
+            const std::optional<int> code = epsgArgument(*s);
             if (!code || *code <= 0)
                 return usageError("--s-crs 应写作 EPSG:代码：" + *s, "cover");
             request.sourceEpsg = *code;

@@ -27,7 +27,7 @@ namespace {
 
 const char *const kLocateHelp =
     "用法：gridvane-cli locate --scale 分母[,分母…]|all [--old | --numbers new,old] [--degrees]\n"
-    "                          [--dms] [--window-rule] [--input-format lines|csv|geojson]\n"
+    "                          [--dms] [--window-rule] [--input-format lines|csv|geojson|dat]\n"
     "                          [--delimiter 字符] [--lon 列名 --lat 列名] [--s-crs EPSG:代码]\n"
     "                          [--encoding utf-8|gbk] [--format text|csv|geojson"
 #ifdef GRIDVANE_HAVE_GDAL
@@ -51,7 +51,8 @@ const char *const kLocateHelp =
     "  --degrees       lines 中不带分隔符的数为十进制度（116.5 为 116°30′）\n"
     "  --dms           不带分隔符的数按窗口的格式读（DDD.MMSS 等）\n"
     "  --window-rule   按窗口的规则：先把点取整到秒再定图幅\n"
-    "  --input-format  lines、csv 或 geojson\n"
+    "  --input-format  lines、csv、geojson 或 dat（测绘软件的坐标文件：每行“点名,编码,Y,X,H”，\n"
+    "                  东坐标 Y 在前、北坐标 X 在后，无标题行；需 --s-crs）\n"
     "  --delimiter     csv 的分隔符（默认逗号）\n"
     "  --lon、--lat    csv 的经度列、纬度列名\n"
     "  --s-crs         输入为高斯-克吕格坐标（米），换算为同一大地坐标系的经纬度：csv 的\n"
@@ -138,9 +139,7 @@ std::optional<std::string> readLocateOptions(const Args &args, LocateOptions &ou
     if (auto err = encodingOption(args, out.record.encoding))
         return err;
     if (auto s = args.value("--s-crs")) {
-        std::optional<int> code;
-        if (utf8::sameIgnoringAsciiCase(std::string_view(*s).substr(0, 5), "EPSG:"))
-            code = legacy::toInt32(s->substr(5));
+        const std::optional<int> code = epsgArgument(*s);
         if (code)
             out.sourceCrs = gaussKruegerCrs(*code);
         if (!out.sourceCrs)
@@ -166,8 +165,13 @@ std::optional<std::string> readLocateOptions(const Args &args, LocateOptions &ou
             out.input = RecordFormat::GeoJson;
         else if (utf8::sameIgnoringAsciiCase(*f, "lines"))
             out.input = RecordFormat::Lines;
+        else if (utf8::sameIgnoringAsciiCase(*f, "dat"))
+            out.input = RecordFormat::Csv, out.record.surveyPoints = true;
         else
-            return "--input-format 只能是 lines、csv 或 geojson";
+            return "--input-format 只能是 lines、csv、geojson 或 dat";
+        if (out.record.surveyPoints && !out.record.projected)
+            return "--input-format dat 的坐标为平面坐标（Y 东坐标、X 北坐标），需用 --s-crs 指明"
+                   "坐标系";
     } else if (endsWith(out.path, ".csv")) {
         out.input = RecordFormat::Csv;
     } else if (endsWith(out.path, ".geojson") || endsWith(out.path, ".json")) {
@@ -204,7 +208,7 @@ std::optional<std::string> readLocateOptions(const Args &args, LocateOptions &ou
             return "--crs 只用于 geojson 输出";
 #endif
         out.writer.crsMember = *member;
-        out.crsEpsg = legacy::toInt32(crs->substr(5)).value_or(4490);
+        out.crsEpsg = epsgArgument(*crs).value_or(4490);
     }
     out.writer.byteOrderMark = args.has("--bom");
     if (out.writer.byteOrderMark && out.writer.output != RecordOutput::Csv)

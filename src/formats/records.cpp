@@ -112,6 +112,13 @@ public:
           m_decoder(options.encoding), m_options(options) {}
 
     bool start() override {
+        if (m_options.surveyPoints) {
+            // No header: the columns are known, and every line is a point.
+            m_header = {"点名", "编码", "Y", "X", "H"};
+            m_lon = 2;
+            m_lat = 3;
+            return true;
+        }
         if (!m_reader.next(m_header)) {
             if (m_reader.error())
                 return fail(Fault::ReadFailed, m_reader.error());
@@ -163,6 +170,9 @@ public:
                 else
                     r.problem = "wkt 列不是 POINT (经度 纬度)";
             } else if (m_lon < r.columns.size() && m_lat < r.columns.size()) {
+                // A survey point without its height still fills the header's five columns.
+                if (m_options.surveyPoints && r.columns.size() < m_header.size())
+                    r.columns.resize(m_header.size());
                 r.given = Record::Given::Texts;
                 r.eastColumn = m_lon;
                 r.northColumn = m_lat;

@@ -33,6 +33,9 @@ struct RecordOptions {
     // The coordinates are Gauss-Krüger metres: lines "X Y" (northing first, as surveyors write
     // them), csv columns x/X/北坐标 (northing) and y/Y/东坐标 (easting).
     bool projected = false;
+    // csv without a header in the layout of the CAD surveying suites' coordinate files (.dat):
+    // 点名,编码,Y,X,H a line, the easting (Y) before the northing (X), the height optional.
+    bool surveyPoints = false;
     // The input's encoding; nothing to decide it by the input's own rule.
     std::optional<text::Encoding> encoding;
 };

@@ -62,6 +62,20 @@ for how in stdin txt; do
     cmp -s "$work/o" "$work/want" || fail "X/Y read from $how differ from the .csv file's"
 done
 
+# The same points as a surveying suite's coordinate file (.dat: 点名,编码,Y,X,H, the easting
+# first, no header; some without a height): the same sheets, the columns named as that layout.
+tail -n +2 "$work/xy.csv" | awk -F, '{ printf "%s,%s,%s,%s%s\r\n", $1, (NR % 3 ? "" : "KZD"),
+    $3, $2, (NR % 2 ? ",12.5" : "") }' >"$work/xy.dat"
+"$cli" locate --input-format dat --s-crs EPSG:4527 --scale 10000 --format csv "$work/xy.dat" \
+    >"$work/dat.csv" || fail "the .dat file: exit $?"
+[[ $(head -1 "$work/dat.csv") == "点名,编码,Y,X,H,sheet_10000" ]] || fail "the .dat file's header"
+cmp -s <(tail -n +2 "$work/dat.csv" | awk -F, '{ print $1, $6 }') \
+    <(tail -n +2 "$work/want" | awk -F, '{ print $1, $4 }') ||
+    fail "the .dat file's sheets differ from the same points' in CSV"
+if "$cli" locate --input-format dat --scale 10000 "$work/xy.dat" >/dev/null 2>&1; then
+    fail "a .dat file without --s-crs was taken"
+fi
+
 # An easting of another zone than the system's is refused by name, the record kept.
 printf 'X,Y\n4379305.608,38432122.650\n4379305.608,39432122.650\n' >"$work/bad.csv"
 status=0
@@ -75,4 +89,10 @@ if "$cli" locate --s-crs EPSG:3857 --scale 10000 "$work/bad.csv" 2>"$work/e" >/d
     fail "EPSG:3857 was taken"
 fi
 grep -q "EPSG:3857" "$work/e" || fail "EPSG:3857 is not named"
+# A code that is no whole number is no code (4527.5 was once rounded to 4528).
+for code in EPSG:4527.5 EPSG:4527e0 "EPSG: 4527"; do
+    status=0
+    "$cli" locate --s-crs "$code" --scale 10000 "$work/bad.csv" >/dev/null 2>&1 || status=$?
+    [[ $status == 2 ]] || fail "--s-crs $code: exit $status"
+done
 echo "the sheets of ${#systems[@]} systems agree with PROJ"
