@@ -45,7 +45,7 @@ _gridvane_cli() {
         return
         ;;
     --input-format)
-        COMPREPLY=($(compgen -W "lines csv geojson" -- "$cur"))
+        COMPREPLY=($(compgen -W "lines csv geojson dat" -- "$cur"))
         return
         ;;
     --format)
