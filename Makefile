@@ -11,8 +11,11 @@ all: build
 setup:
 	@bash scripts/setup.sh
 
+# The QGIS plugin zip carries gridvane.dll for QGIS on Windows where the Windows build made one.
+WIN_DLL = $(wildcard $(CURDIR)/$(WIN_DIR)/gridvane.dll)
+
 configure: setup
-	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DGRIDVANE_WINDOWS_DLL=$(WIN_DLL) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -26,7 +29,8 @@ CLI_DIR ?= build-cli
 
 WIN_DIR ?= build-win
 
-test: build fuzz-build cli-build
+# The Windows build first, so that the plugin zip of the full build carries its DLL.
+test: cli-build build fuzz-build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(CLI_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(WIN_DIR) && ctest --output-on-failure -j $(JOBS)
@@ -69,7 +73,8 @@ package: build
 
 # gridvane_processing-VERSION.zip, here in the top folder: the QGIS plugin for "Install from
 # ZIP", with the Python module it stands on.
-qgis-plugin: build
+qgis-plugin: windows-build
+	@$(MAKE) --no-print-directory build
 	@cp $(BUILD_DIR)/gridvane_processing-*.zip $(CURDIR)/
 	@ls $(CURDIR)/gridvane_processing-*.zip
 

@@ -31,6 +31,16 @@ set_target_properties(_gridvane_bundled PROPERTIES OUTPUT_NAME _gridvane
 # entry point are exported, so that nothing of the library or pybind11 meets another module's.
 target_link_options(_gridvane_bundled PRIVATE -Wl,--exclude-libs,ALL $<$<CONFIG:Release>:-s>)
 
+# For QGIS on Windows, where the module compiled here cannot load, the zip also carries
+# gridvane.dll (GRIDVANE_WINDOWS_DLL, from the mingw-w64 build): the package then reaches the
+# library through ctypes (python/gridvane/_gridvane_ctypes.py).
+set(GRIDVANE_WINDOWS_DLL "" CACHE FILEPATH "gridvane.dll to put into the QGIS plugin zip")
+set(GRIDVANE_QGIS_DLL_COPY)
+if(GRIDVANE_WINDOWS_DLL AND EXISTS "${GRIDVANE_WINDOWS_DLL}")
+  set(GRIDVANE_QGIS_DLL_COPY COMMAND ${CMAKE_COMMAND} -E copy ${GRIDVANE_WINDOWS_DLL}
+      ${GRIDVANE_QGIS_ZIP_ROOT}/gridvane_processing/ext/gridvane/gridvane.dll)
+endif()
+
 add_custom_command(OUTPUT ${GRIDVANE_QGIS_ZIP}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${GRIDVANE_QGIS_ZIP_ROOT}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${GRIDVANE_QGIS_DIR}
@@ -39,12 +49,13 @@ add_custom_command(OUTPUT ${GRIDVANE_QGIS_ZIP}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${GRIDVANE_QGIS_ZIP_ROOT}/gridvane_processing/ext/gridvane
   COMMAND ${CMAKE_COMMAND} -E copy ${GRIDVANE_PYTHON_SOURCES} $<TARGET_FILE:_gridvane_bundled>
           ${GRIDVANE_QGIS_ZIP_ROOT}/gridvane_processing/ext/gridvane/
+  ${GRIDVANE_QGIS_DLL_COPY}
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/copyright
           ${GRIDVANE_QGIS_ZIP_ROOT}/gridvane_processing/LICENSE
   COMMAND ${CMAKE_COMMAND} -E chdir ${GRIDVANE_QGIS_ZIP_ROOT}
           ${CMAKE_COMMAND} -E tar cf ${GRIDVANE_QGIS_ZIP} --format=zip gridvane_processing
   DEPENDS ${CMAKE_BINARY_DIR}/qgis/plugin.stamp _gridvane_bundled ${GRIDVANE_PYTHON_SOURCES}
-          ${CMAKE_SOURCE_DIR}/packaging/copyright
+          ${CMAKE_SOURCE_DIR}/packaging/copyright ${GRIDVANE_WINDOWS_DLL}
   COMMENT "Packing gridvane_processing-${PROJECT_VERSION}.zip")
 
 add_custom_target(qgis_plugin ALL

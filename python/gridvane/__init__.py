@@ -13,7 +13,17 @@ import math as _math
 
 import numpy as _np
 
-from . import _gridvane
+import os as _os
+
+# The compiled module, or the same functions over the shared library through ctypes where it
+# cannot be loaded (the QGIS plugin zip on Windows); GRIDVANE_BACKEND=ctypes chooses the latter.
+if _os.environ.get("GRIDVANE_BACKEND") == "ctypes":
+    from . import _gridvane_ctypes as _gridvane
+else:
+    try:
+        from . import _gridvane
+    except ImportError:
+        from . import _gridvane_ctypes as _gridvane
 
 __version__ = _gridvane.version
 

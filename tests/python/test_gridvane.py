@@ -209,6 +209,13 @@ def test_cover_as_the_command_line():
         assert [n for n, _ in gridvane.cover(united.wkb, 25000, mode=mode)] == want
 
 
+def test_the_backend_asked_for_is_the_one_in_use():
+    # The suite runs twice: on the compiled module, and on the ctypes layer (the QGIS plugin's
+    # module on Windows). Each run must test the one it names.
+    ctypes_layer = gridvane._gridvane.__name__.endswith("_gridvane_ctypes")
+    assert ctypes_layer == (os.environ.get("GRIDVANE_BACKEND") == "ctypes")
+
+
 def test_large_lists_are_refused_before_any_is_formed():
     # 2304 x 2304 sheets of 1:500 in a 1:1,000,000 sheet: far beyond the default limit, refused
     # at once with the count, where before the list was built until memory ran out.

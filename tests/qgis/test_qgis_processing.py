@@ -266,6 +266,22 @@ def test_the_zip_installs_and_runs_with_the_module_it_carries(tmp_path):
     theirs = cli("contained", "J-50-5-B", "--scale", "10000").split()
     assert sorted(r["new"] for r in read_layer(out)) == sorted(
         t for t in theirs if len(t) == 10 and t[:3] == "J50")
+    # QGIS on Windows cannot load the module compiled here: the package then reaches the library
+    # through ctypes, gridvane.dll beside it. The same code path on Linux: the compiled module
+    # taken out, the shared library put beside the package in its place.
+    ext = plugins / "gridvane_processing" / "ext" / "gridvane"
+    assert (ext / "_gridvane_ctypes.py").exists()
+    if (ext / "gridvane.dll").exists():
+        assert (ext / "gridvane.dll").read_bytes()[:2] == b"MZ"
+    for module in ext.glob("_gridvane*.so"):
+        module.unlink()
+    shutil.copy(os.environ["GRIDVANE_LIBRARY"], ext / "libgridvane.so.1")
+    out = str(tmp_path / "inside_ctypes.gpkg")
+    done = run([QGIS_PROCESS, "run", "gridvane:contained", "--", "SHEET=J-50-5-B", "SCALE=6",
+                f"OUTPUT={out}"], env=env)
+    assert done.returncode == 0, done.stderr
+    assert sorted(r["new"] for r in read_layer(out)) == sorted(
+        t for t in theirs if len(t) == 10 and t[:3] == "J50")
     # Every failure of the library reaches the user as the algorithm's error, in Chinese, from
     # the module the zip carries: never an abort of QGIS (exit 134).
     # A Shapefile without its .prj, in metres of a Gauss-Krueger zone: no CRS in QGIS.
