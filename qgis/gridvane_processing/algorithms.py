@@ -350,8 +350,10 @@ class Cover(Algorithm):
     def initAlgorithm(self, config=None):  # noqa: N802 (QGIS's name)
         self.addParameter(QgsProcessingParameterFeatureSource(
             self.INPUT, "测区", [QgsProcessing.TypeVectorAnyGeometry]))
+        # Several scales at once, as the command line's --scale 10000,50000: the rows of each
+        # area scale by scale, in the order chosen.
         self.addParameter(QgsProcessingParameterEnum(
-            self.SCALE, "比例尺", options=SCALE_OPTIONS, defaultValue=6))
+            self.SCALE, "比例尺", options=SCALE_OPTIONS, allowMultiple=True, defaultValue=[6]))
         self.addParameter(QgsProcessingParameterEnum(
             self.MODE, "方式", options=MODE_OPTIONS, defaultValue=0))
         self.addParameter(QgsProcessingParameterNumber(
@@ -371,7 +373,9 @@ class Cover(Algorithm):
 
     def processAlgorithm(self, parameters, context, feedback):  # noqa: N802 (QGIS's name)
         source = self.source_at(parameters, context)
-        scale = self.scale_at(parameters, self.SCALE, context)
+        scales = [SCALES[i] for i in self.parameterAsEnums(parameters, self.SCALE, context)]
+        if not scales:
+            raise QgsProcessingException("请选择比例尺")
         mode = MODES[self.parameterAsEnum(parameters, self.MODE, context)]
         min_overlap = self.parameterAsDouble(parameters, self.MIN_OVERLAP, context)
         buffer = self.parameterAsDouble(parameters, self.BUFFER, context)
@@ -414,25 +418,27 @@ class Cover(Algorithm):
 
         fields = index_fields(feature_column=each, neighbours=neighbours)
         sink, dest_id = self.sink_at(parameters, context, fields, QgsWkbTypes.Polygon, crs)
-        total, failures = 0, []
-        for k, (label, geometry) in enumerate(areas):
+        totals, failures = {s: 0 for s in scales}, []
+        jobs = [(label, geometry, scale) for label, geometry in areas for scale in scales]
+        for k, (label, geometry, scale) in enumerate(jobs):
             try:
                 pairs = gridvane.cover(bytes(geometry.asWkb()), scale, mode=mode,
                                        min_overlap=min_overlap)
             except ValueError as e:
                 where = f"要素 {label}" if each else "测区"
-                failures.append(f"{where}：{e}")
+                failures.append(f"{where}，1：{scale}：{e}")
                 feedback.reportError(failures[-1])
                 continue
             rows = gridvane.index.rows([n for n, _ in pairs], [o for _, o in pairs], neighbours)
-            span = (100 * k / len(areas), 100 * (k + 1) / len(areas))
+            span = (100 * k / len(jobs), 100 * (k + 1) / len(jobs))
             if not write_index(sink, fields, rows, feedback, label if each else None, span):
                 return {}
-            total += len(rows)
-        if len(failures) == len(areas):
+            totals[scale] += len(rows)
+        if len(failures) == len(jobs):
             # Nothing could be covered: a failure, not an empty success.
             raise QgsProcessingException(failures[0])
-        feedback.pushInfo(f"1：{scale} 图幅 {total} 幅")
+        for scale in scales:
+            feedback.pushInfo(f"1：{scale} 图幅 {totals[scale]} 幅")
         return {self.OUTPUT: dest_id}
 
 

@@ -113,6 +113,8 @@ COVER_CASES = [
     ("4490", {"SCALE": 5, "BUFFER": 800}, ["--scale", "25000", "--buffer", "800"], 1e-6),
     ("4527", {"SCALE": 4, "BUFFER": -300, "EACH": True},
      ["--scale", "50000", "--buffer", "-300", "--each"], 1e-6),
+    # Several scales, as the command line's list.
+    ("4490", {"SCALE": [6, 4], "EACH": True}, ["--scale", "10000,50000", "--each"], 1e-9),
 ]
 
 
