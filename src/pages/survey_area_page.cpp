@@ -1,5 +1,7 @@
 #include "pages/survey_area_page.h"
 
+#include "support/interrupt.h"
+
 #include "geodesy/angle_text.h"
 #include "geometry/area.h"
 #include "numbering/scale_table.h"
@@ -309,12 +311,32 @@ void SurveyAreaPage::compute() {
     const uint32_t flags = modeIndex == 1 ? GV_COVER_WITHIN : modeIndex == 2 ? GV_COVER_CENTRE : 0;
 
     d.setWaitCursor(true);
+    d.beginStoppable(QStringLiteral("正在计算测区的图幅……"));
     auto result = std::make_shared<SurveyAreaSheets>();
-    const std::string err =
-        coverSurveyAreaForMap(request, *k, flags, Option_09_4->value(), *result);
+    // The library's long loops ask the dialogs whether the user pressed 取消.
+    struct Asking {
+        Dialogs *dialogs;
+        bool stopped = false;
+    } asking{&d};
+    std::string err;
+    {
+        ScopedInterruptHandler stoppable(InterruptHandler{
+            [](void *data) {
+                auto *a = static_cast<Asking *>(data);
+                a->stopped = a->stopped || a->dialogs->stopRequested();
+                return a->stopped ? 1 : 0;
+            },
+            &asking});
+        err = coverSurveyAreaForMap(request, *k, flags, Option_09_4->value(), *result);
+    }
+    d.endStoppable();
     d.setWaitCursor(false);
-    if (!err.empty()) {
-        d.message(Message{err, kTitle, MessageIcon::Exclamation});
+    if (!err.empty() || asking.stopped) {
+        // What was shown belongs to the area before: it goes, so that nothing stands as the
+        // answer to this one.
+        clearResult();
+        if (!asking.stopped)
+            d.message(Message{err, kTitle, MessageIcon::Exclamation});
         return;
     }
     auto lines = std::make_shared<SurveyAreaLines>(result);
@@ -325,6 +347,12 @@ void SurveyAreaPage::compute() {
     Map_09->setScene(result->scene);
     m_result = std::move(result);
     m_window.state().Changes(kSurveyAreaPage) = 1;
+}
+
+void SurveyAreaPage::clearResult() {
+    showList(listParts, QString(), nullptr);
+    Map_09->setScene(MapScene{});
+    m_result.reset();
 }
 
 void SurveyAreaPage::exportPicture() {

@@ -49,6 +49,8 @@ public:
 
     // Alt+B: reads the area, covers it and shows the list and the map.
     void compute();
+    // Empties the list, the map and what the picture would be made of.
+    void clearResult();
     // Alt+P: the sheet index as a PNG, SVG or PDF file.
     void exportPicture();
     // Opens the page with a rectangle typed as on the region page, at a scale-list position,

@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include <memory>
@@ -271,6 +272,55 @@ void QtDialogs::setWaitCursor(bool on) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QApplication::restoreOverrideCursor();
+}
+
+// The box of a stoppable job: made at once, shown only when the job outlasts a moment.
+struct QtDialogs::Stoppable {
+    QProgressDialog box;
+    QElapsedTimer started, lastLook;
+    bool stopped = false;
+    Stoppable(const QString &label, QWidget *parent)
+        : box(label, QStringLiteral("取消"), 0, 0, parent) {
+        box.setWindowTitle(QStringLiteral("Gridvane"));
+        box.setWindowModality(Qt::ApplicationModal);
+        box.setMinimumDuration(0);
+        box.setAutoClose(false);
+        box.setAutoReset(false);
+        box.hide();
+        started.start();
+        lastLook.start();
+    }
+};
+
+QtDialogs::QtDialogs(QWidget *parent) : m_parent(parent) {}
+QtDialogs::~QtDialogs() = default;
+
+void QtDialogs::beginStoppable(const QString &label) {
+    m_stoppable = std::make_unique<Stoppable>(label, m_parent);
+}
+
+bool QtDialogs::stopRequested() {
+    Stoppable *s = m_stoppable.get();
+    if (!s || s->stopped)
+        return s && s->stopped;
+    // The events are looked at a few times a second at most: the job asks far more often.
+    if (s->lastLook.elapsed() < 50)
+        return false;
+    s->lastLook.restart();
+    if (!s->box.isVisible() && s->started.elapsed() >= 400) {
+        s->box.show();
+        centreOnWindow(&s->box, m_parent);
+    }
+    // Until the box is up (and modal), no input reaches the window: a second 计算 cannot start
+    // while the first runs.
+    QCoreApplication::processEvents(s->box.isVisible() ? QEventLoop::AllEvents
+                                                       : QEventLoop::ExcludeUserInputEvents);
+    s->stopped = s->box.wasCanceled();
+    return s->stopped;
+}
+
+void QtDialogs::endStoppable() {
+    m_stoppable.reset();
 }
 
 } // namespace gridvane

@@ -45,12 +45,19 @@ public:
     }
     // The hourglass cursor while a long job runs.
     virtual void setWaitCursor(bool on) = 0;
+    // A long job the user may stop. Between beginStoppable and endStoppable the job asks
+    // stopRequested() now and then (many times a second): the real dialogs then keep the window
+    // painted and, after a moment, show `label` with a 取消 button, which makes the answer true.
+    virtual void beginStoppable(const QString &label) { (void)label; }
+    virtual bool stopRequested() { return false; }
+    virtual void endStoppable() {}
 };
 
 // The real dialogs, on Qt's widgets.
 class QtDialogs : public Dialogs {
 public:
-    explicit QtDialogs(QWidget *parent) : m_parent(parent) {}
+    explicit QtDialogs(QWidget *parent);
+    ~QtDialogs() override;
     Answer message(const Message &msg) override;
     Answer messageOfMany(const Message &msg) override;
     QString saveFileName(const QString &proposed, const QString &filter) override;
@@ -58,11 +65,16 @@ public:
     bool openUrl(const QUrl &url) override;
     void openUrlThen(const QUrl &url, std::function<void(bool opened)> done) override;
     void setWaitCursor(bool on) override;
+    void beginStoppable(const QString &label) override;
+    bool stopRequested() override;
+    void endStoppable() override;
 
 private:
     Answer show(const Message &msg, bool offerIgnoreAll);
     QWidget *m_parent;
     bool m_waiting = false;
+    struct Stoppable;
+    std::unique_ptr<Stoppable> m_stoppable;
 };
 
 // Sets up a message box for the message: title, text, icon and buttons; the Try Again and

@@ -15,6 +15,7 @@
 #include "support/text_codec.h"
 
 #include <QAbstractButton>
+#include <cmath>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -444,6 +445,55 @@ private slots:
     }
 
     // A list longer than the editable view goes to the line view, whole, and Save writes it.
+    // 取消 while the cover runs: the job ends at the library's next look, no message, and
+    // nothing of the area before stays on the page as if it were this one's answer.
+    void aStoppedCoverLeavesNothingStanding() {
+        App app;
+        SurveyAreaPage *page = computedExample(app);
+        QVERIFY(!viewText(page).isEmpty());
+        QVERIFY(!page->Map_09->scene().sheets.empty());
+        // A survey area of 10,000 jagged vertices at 1:5,000: the library asks many times.
+        const QString big = app.path("jagged.geojson");
+        QString json = QStringLiteral("{\"type\":\"Feature\",\"properties\":{},\"geometry\":"
+                                      "{\"type\":\"Polygon\",\"coordinates\":[[");
+        for (int i = 0; i <= 10000; ++i) {
+            const int j = i % 10000; // the last point is the first
+            const double a = 2 * M_PI * j / 10000, r = 0.8 + 0.1 * ((j % 7) / 6.0);
+            json += QLatin1Char('[') + QString::number(116 + r * std::cos(a), 'f', 9) +
+                    QLatin1Char(',') + QString::number(39 + r * std::sin(a), 'f', 9) +
+                    QLatin1String(i < 10000 ? "]," : "]]]}}");
+        }
+        writeAll(big, json.toUtf8());
+        page->Text_09_File->setText(big);
+        page->Cmb_09_BL->setListIndex(0); // 1:5,000
+        app.dialogs.stopAt = 1;
+        page->Cmd_09_计算->click();
+        QVERIFY2(app.dialogs.messages.empty(),
+                 app.dialogs.messages.empty() ? "" : app.dialogs.messages[0].text.c_str());
+        QVERIFY(app.dialogs.stopQuestions >= 1);
+        QCOMPARE(app.dialogs.stoppablesOpen, 0);
+        QCOMPARE(app.dialogs.waitCursorOn, 0);
+        QVERIFY(viewText(page).isEmpty());
+        QVERIFY(page->Map_09->scene().sheets.empty());
+        // Not stopped, the same area is covered to its end.
+        app.dialogs.stopAt = 0;
+        page->Cmd_09_计算->click();
+        QVERIFY(app.dialogs.messages.empty());
+        QVERIFY(!page->Map_09->scene().sheets.empty());
+    }
+
+    // A 计算 that fails (the file is gone) empties the page too, and says why.
+    void aFailedCoverLeavesNothingStanding() {
+        App app;
+        SurveyAreaPage *page = computedExample(app);
+        QVERIFY(!page->Map_09->scene().sheets.empty());
+        page->Text_09_File->setText(app.path("gone.geojson"));
+        page->Cmd_09_计算->click();
+        QCOMPARE(app.dialogs.messages.size(), size_t(1));
+        QVERIFY(viewText(page).isEmpty());
+        QVERIFY(page->Map_09->scene().sheets.empty());
+    }
+
     void longListGoesToTheLineViewAndIsSaved() {
         App app;
         writeSettings(app, boundaryIn(app), 0, 0, 0);

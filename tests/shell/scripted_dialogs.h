@@ -65,6 +65,16 @@ public:
     }
     bool desktopOpens = true; // false: as on a desktop with no program for the document
     void setWaitCursor(bool on) override { waitCursorOn += on ? 1 : -1; }
+    // A stoppable job: its label, how often it asked, and the question (from 1) at which 取消
+    // is pressed (0: never).
+    QString stoppableLabel;
+    int stopQuestions = 0, stopAt = 0, stoppablesOpen = 0;
+    void beginStoppable(const QString &label) override {
+        stoppableLabel = label;
+        ++stoppablesOpen;
+    }
+    bool stopRequested() override { return ++stopQuestions >= stopAt && stopAt > 0; }
+    void endStoppable() override { --stoppablesOpen; }
 
     QString lastProposed;
 };
