@@ -106,6 +106,10 @@ Answer QtDialogs::show(const Message &msg, bool offerIgnoreAll) {
     QMessageBox box(m_parent && m_parent->isVisible() ? m_parent : nullptr);
     QAbstractButton *tryAgain = nullptr, *cont = nullptr, *ignoreAll = nullptr;
     prepareMessageBox(box, msg, tryAgain, cont, offerIgnoreAll, &ignoreAll);
+    // A box of its own (a second start's) competes with the running window, which stays above
+    // ordinary windows: it must stay above too, or it opens unseen beneath that window.
+    if (!box.parentWidget())
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     // Once on the screen, at its final size and in its frame, the box is put in the middle of
     // the window (or screen), whatever the window manager did with it when it mapped it.
     auto centre = centreWhenExposed(&box, m_parent);

@@ -159,6 +159,31 @@ xdotool key Escape
 until_true eval '! xdotool search --onlyvisible --name "^提示！$" > /dev/null 2>&1' ||
     fail "the question would not close"
 
+# A second start while the window shows: the window stays above ordinary windows, and the
+# second start's message must come above it, not under it where nobody sees it.
+stacked_above() { # upper lower: the window manager's stacking order, bottom first
+    local order
+    order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+    local i=0 upper_at=-1 lower_at=-1
+    for w in $order; do
+        (( w == $1 )) && upper_at=$i
+        (( w == $2 )) && lower_at=$i
+        i=$((i + 1))
+    done
+    ((upper_at > lower_at && lower_at >= 0))
+}
+"$work/Gridvane" > "$work/second_shown.log" 2>&1 &
+shown_second=$!
+pids+=($shown_second)
+box=
+until_true eval 'box=$(xdotool search --onlyvisible --name "^Gridvane$" 2> /dev/null | grep -vx "$window" | head -n 1); [[ -n $box ]]' ||
+    fail "the second start (window shown) showed no message"
+until_true stacked_above "$box" "$window" ||
+    fail "the second start's message lies under the window"
+shot second_start_over_window
+xdotool windowactivate --sync "$box" key Return 2> /dev/null || xdotool key Return
+until_true eval '! kill -0 $shown_second 2> /dev/null' || fail "the second start did not end"
+
 # Minimised, then a second start: its message, and the window comes back.
 xdotool windowminimize "$window"
 until_true eval '! xdotool search --onlyvisible --name "^Gridvane$" | grep -qx "$window"' ||
