@@ -12,6 +12,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -46,8 +48,30 @@ const char *const kTabCaptions[MainWindow::kPageCount] = {
     "旧分幅标准",     "新分幅标准",   "关于",         "测区分幅"};
 } // namespace
 
+namespace {
+// Alt with a letter is a command key (a button's accelerator such as Alt+S), never text. Where no
+// enabled command takes it (保存 greyed out), Qt hands the key to the field with the focus, which
+// would type the letter: such keys are kept from every text field of the program.
+class AltKeysTypeNothing : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        // Ctrl+Alt is AltGr on some keyboards, which does type characters.
+        if (!(mods & Qt::AltModifier) || (mods & Qt::ControlModifier) || key->text().isEmpty())
+            return false;
+        return qobject_cast<QLineEdit *>(watched) || qobject_cast<QPlainTextEdit *>(watched) ||
+               qobject_cast<QTextEdit *>(watched);
+    }
+};
+} // namespace
+
 MainWindow::MainWindow(const MainWindowOptions &options) : m_options(options) {
     setObjectName(QStringLiteral("Frm_Main"));
+    qApp->installEventFilter(new AltKeysTypeNothing(this));
     setWindowTitle(QStringLiteral("Gridvane"));
     if (options.dialogs) {
         m_dialogs = options.dialogs;

@@ -318,6 +318,26 @@ private slots:
         QVERIFY(p->Text_01_View01->toPlainText().startsWith(QStringLiteral("经度：116 12 37.2510")));
     }
 
+    // Alt with a letter is a command key: where no enabled button takes it (保存 greyed out
+    // before the first 计算), it must not type its letter into the field with the focus, which
+    // then failed the next 计算 ("23 20 00s").
+    void altKeysTypeNothingIntoFields() {
+        App app;
+        app.start();
+        PointPage *p = app.pages.point;
+        p->Text_01_B->setText(QStringLiteral("23 20 00"));
+        QVERIFY(!p->Cmd_01_保存->isEnabled());
+        QPlainTextEdit *field = p->Text_01_B->editBox();
+        field->setFocus();
+        field->moveCursor(QTextCursor::End);
+        for (Qt::Key key : {Qt::Key_S, Qt::Key_X, Qt::Key_Q, Qt::Key_Z})
+            QTest::keyClick(field, key, Qt::AltModifier);
+        QCOMPARE(p->Text_01_B->text(), QStringLiteral("23 20 00"));
+        // Plain letters and digits still type.
+        QTest::keyClick(field, Qt::Key_5);
+        QCOMPARE(p->Text_01_B->text(), QStringLiteral("23 20 005"));
+    }
+
     // ---- point page ----
     void pointWorkedExample() {
         App app;
