@@ -102,7 +102,11 @@ TEST(LocateOptions, WhatIsRefused) {
         {{"--scale", "50000", "a", "b"}, "最多一个输入文件"},
         {{"--scale", "50000", "--delimiter", ";;"}, "--delimiter 应为一个字符"},
         {{"--scale", "50000", "--input-format", "shp"},
-         "--input-format 只能是 lines、csv 或 geojson"},
+         "--input-format 只能是 lines、csv、geojson 或 dat"},
+        // A survey coordinate file holds plane coordinates: its system must be named.
+        {{"--scale", "50000", "--input-format", "dat"},
+         "--input-format dat 的坐标为平面坐标（Y 东坐标、X 北坐标），需用 --s-crs 指明坐标系"},
+        {{"--scale", "50000", "--s-crs", "EPSG:4527.5"}, nullptr},
         {{"--scale", "50000", "--format", "kml"}, nullptr}, // the formats of the build
         {{"--scale", "50000", "--crs", "EPSG:3857", "--format", "geojson"},
          "--crs 只能是 EPSG:4490、EPSG:4214、EPSG:4610 或 EPSG:4326"},
