@@ -87,15 +87,7 @@ std::optional<int> scaleOfArgument(const std::string &text) {
 }
 
 std::optional<int> wholeNumberArgument(std::string_view text) {
-    if (text.empty() || text.size() > 9)
-        return std::nullopt;
-    int v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    return v;
+    return legacy::wholeNumber(text);
 }
 
 std::optional<int> epsgArgument(std::string_view text) {

@@ -65,17 +65,10 @@ std::optional<int> EllipsoidTable::findAny(std::string_view name) {
         return byName;
     if (auto byGisName = findByGisName(name))
         return byGisName;
-    if (name.empty() || name.size() > 2)
+    const auto position = legacy::wholeNumber(name, 2);
+    if (!position || *position >= kCount)
         return std::nullopt;
-    int position = 0;
-    for (char c : name) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        position = position * 10 + (c - '0');
-    }
-    if (position >= kCount)
-        return std::nullopt;
-    return position;
+    return *position;
 }
 
 std::string EllipsoidTable::properName(int position) {

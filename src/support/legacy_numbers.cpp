@@ -1,5 +1,6 @@
 #include "support/legacy_numbers.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <charconv>
 #include <initializer_list>
@@ -162,6 +163,18 @@ std::optional<int16_t> toInt16(std::string_view text) {
     if (!(r >= -32768.0 && r <= 32767.0))
         return std::nullopt;
     return static_cast<int16_t>(r);
+}
+
+std::optional<int32_t> wholeNumber(std::string_view text, int maxDigits) {
+    if (text.empty() || text.size() > static_cast<size_t>(std::clamp(maxDigits, 1, 9)))
+        return std::nullopt;
+    int32_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
 }
 
 std::optional<int32_t> toInt32(std::string_view text) {

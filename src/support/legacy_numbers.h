@@ -50,6 +50,9 @@ std::optional<int16_t> toInt16(std::string_view text);
 
 // Same, 32-bit.
 std::optional<int32_t> toInt32(std::string_view text);
+// A whole number written as one, unlike toInt32: decimal digits only ("4.5", "1e3", " 4" and
+// "" are none), at most `maxDigits` of them (1..9).
+std::optional<int32_t> wholeNumber(std::string_view text, int maxDigits = 9);
 
 // Number-to-text of messages and counts: " 500000" for non-negative numbers, "-5" otherwise.
 std::string numberText(long long value);

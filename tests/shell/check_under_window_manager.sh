@@ -172,28 +172,27 @@ stacked_above() { # upper lower: the window manager's stacking order, bottom fir
     done
     ((upper_at > lower_at && lower_at >= 0))
 }
-"$work/Gridvane" > "$work/second_shown.log" 2>&1 &
-shown_second=$!
-pids+=($shown_second)
-box=
-until_true eval 'box=$(xdotool search --onlyvisible --name "^Gridvane$" 2> /dev/null | grep -vx "$window" | head -n 1); [[ -n $box ]]' ||
-    fail "the second start (window shown) showed no message"
+# A second start of the program: its process in $second, its message box in $box.
+start_second() { # log name
+    "$work/Gridvane" > "$work/$1.log" 2>&1 &
+    second=$!
+    pids+=($second)
+    box=
+    until_true eval 'box=$(xdotool search --onlyvisible --name "^Gridvane$" 2> /dev/null | grep -vx "$window" | head -n 1); [[ -n $box ]]' ||
+        fail "the second start ($1) showed no message"
+}
+start_second second_shown
 until_true stacked_above "$box" "$window" ||
     fail "the second start's message lies under the window"
 shot second_start_over_window
 xdotool windowactivate --sync "$box" key Return 2> /dev/null || xdotool key Return
-until_true eval '! kill -0 $shown_second 2> /dev/null' || fail "the second start did not end"
+until_true eval '! kill -0 $second 2> /dev/null' || fail "the second start did not end"
 
 # Minimised, then a second start: its message, and the window comes back.
 xdotool windowminimize "$window"
 until_true eval '! xdotool search --onlyvisible --name "^Gridvane$" | grep -qx "$window"' ||
     fail "the window would not minimise"
-"$work/Gridvane" > "$work/second.log" 2>&1 &
-second=$!
-pids+=($second)
-box=
-until_true eval 'box=$(xdotool search --onlyvisible --name "^Gridvane$" 2> /dev/null | grep -vx "$window" | head -n 1); [[ -n $box ]]' ||
-    fail "the second start showed no message"
+start_second second
 shot second_start
 read -r _ _ bw _ <<< "$(geometry "$box")"
 echo "the second start's message box is $bw pixels wide, its centre at $(centre_of "$box")"
