@@ -29,10 +29,12 @@ CLI_DIR ?= build-cli
 
 WIN_DIR ?= build-win
 
-# The Windows build first, so that the plugin zip of the full build carries its DLL.
+# The Windows build first, so that the plugin zip of the full build carries its DLL. The Qt-free
+# build runs the command line's suite against the Windows .exe, and its own gridvane-cli through
+# the documented commands: the rest of its tests are the full build's, just run on the same code.
 test: cli-build build fuzz-build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
-	cd $(CLI_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(CLI_DIR) && ctest --output-on-failure -j $(JOBS) -R '^windows\.|^cli_documented_commands$$'
 	cd $(WIN_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(FUZZ_DIR) && ctest --output-on-failure -j $(JOBS)
 
