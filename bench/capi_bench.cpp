@@ -68,6 +68,43 @@ void BM_CoverProvince(benchmark::State &state) {
 }
 BENCHMARK(BM_CoverProvince)->Unit(benchmark::kMillisecond);
 
+// A comb of N thin teeth, each a degree tall over two degrees of a row: its edges' boxes overlap
+// along whole columns of teeth. The area check and the cover must grow as N log N and N, at
+// 1:1,000,000 (the check alone, one sheet) and at 1:500 (every sheet measured); the arguments
+// are N and the denominator.
+void BM_CoverComb(benchmark::State &state) {
+    const auto teeth = static_cast<int>(state.range(0));
+    const double step = 2.0 / teeth;
+    std::string wkt = "POLYGON((100 30,102 30";
+    char point[160];
+    for (int i = teeth - 1; i >= 0; --i) {
+        const double left = 100 + i * step;
+        std::snprintf(point, sizeof point, ",%.12f 30.1,%.12f 31,%.12f 31,%.12f 30.1",
+                      left + step / 2, left + step / 2, left, left);
+        wkt += point;
+    }
+    wkt += ",100 30))";
+    int64_t count = 0;
+    for (auto _ : state) {
+        gv_error e;
+        gv_list *l = gv_cover(wkt.data(), wkt.size(), static_cast<int32_t>(state.range(1)),
+                              GV_WKT, 0, &e);
+        if (!l) {
+            state.SkipWithError(gv_last_message());
+            return;
+        }
+        count = gv_list_count(l);
+        gv_list_free(l);
+    }
+    state.counters["sheets"] = static_cast<double>(count);
+    state.counters["teeth"] = static_cast<double>(teeth);
+}
+BENCHMARK(BM_CoverComb)
+    ->Args({16000, 1000000})
+    ->Args({64000, 1000000})
+    ->Args({16000, 500})
+    ->Unit(benchmark::kMillisecond);
+
 // The same cover as a GIS would make it with GEOS: every 1:5,000 sheet of the bounding box
 // tested against the prepared polygon (intersects; telling touching apart would cost more).
 void BM_CoverProvinceGeosPrepared(benchmark::State &state) {
