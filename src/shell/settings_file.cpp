@@ -160,11 +160,15 @@ std::string SettingsFile::GetIniString(const std::string &section, const std::st
 void SettingsFile::WriteIniString(const std::string &section, const std::string &key,
                                   const std::string &value) {
     if (m_batch) {
-        if (profile::writeStringIn(*m_batch, section, key, value))
+        // The batch is written at its end only if some key's value changed in it.
+        const std::string before = *m_batch;
+        if (profile::writeStringIn(*m_batch, section, key, value) && *m_batch != before)
             m_batchChanged = true;
         return;
     }
-    if (profile::writeString(IniFilePath().toStdString(), section, key, value))
+    bool written = false;
+    if (profile::writeString(IniFilePath().toStdString(), section, key, value, &written) &&
+        written)
         ++m_writes;
 }
 

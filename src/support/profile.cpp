@@ -5,6 +5,7 @@
 #include "support/text_file.h"
 #include "support/utf8.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
@@ -308,14 +309,29 @@ void setString(std::vector<Line> &lines, const std::string &section, const std::
 } // namespace
 
 bool writeString(const std::string &path, const std::string &section, const std::string &key,
-                 const std::string &value) {
+                 const std::string &value, bool *written) {
+    if (written)
+        *written = false;
     std::vector<Line> lines;
     text::Encoding encoding = text::Encoding::Gbk;
     bool exists = platform::pathInfo(path).exists;
     if (exists && !readLines(path, lines, &encoding))
         return false; // unreadable: never replace what we could not read
-    setString(lines, section, key, value);
-    return writeLines(path, lines, encoding);
+    // A key that already holds the value leaves the file as it is: no write, no sync.
+    std::vector<Line> updated = lines;
+    setString(updated, section, key, value);
+    const bool same = exists && updated.size() == lines.size() &&
+                      std::equal(lines.begin(), lines.end(), updated.begin(),
+                                 [](const Line &a, const Line &b) {
+                                     return a.readable == b.readable && a.text == b.text;
+                                 });
+    if (same)
+        return true;
+    if (!writeLines(path, updated, encoding))
+        return false;
+    if (written)
+        *written = true;
+    return true;
 }
 
 bool writeStringIn(std::string &content, const std::string &section, const std::string &key,

@@ -24,9 +24,11 @@ std::string readString(const std::string &path, const std::string &section, cons
 // The names of the file's sections in order (empty when the file cannot be read).
 std::vector<std::string> sectionNames(const std::string &path);
 
-// Sets `key` in `section` to `value`. Returns false when the file could not be written.
+// Sets `key` in `section` to `value`. Returns false when the file could not be written. A key
+// that already holds the value leaves the file untouched (`written`, when given, says whether
+// the file was replaced).
 bool writeString(const std::string &path, const std::string &section, const std::string &key,
-                 const std::string &value);
+                 const std::string &value, bool *written = nullptr);
 
 // The same three over a file's content held in memory, its bytes as they stand on disk (the
 // file functions are these over the file): writeStringIn() rewrites `content` as writeString()

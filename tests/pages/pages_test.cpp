@@ -180,6 +180,22 @@ private slots:
     }
 
     // ---- the settings file ----
+    // A start with nothing to add or change writes nothing (it wrote and synced the file twice).
+    // The first start writes the default file; the second adds the keys the default file does
+    // not have (the survey-area page's); from then on the file holds every key.
+    void anUnchangedStartWritesNothing() {
+        App app;
+        for (int i = 0; i < 2; ++i) {
+            app.start();
+            app.window->close();
+            app.window.reset();
+        }
+        const QByteArray before = readAll(app.path("Gridvane.ini"));
+        app.start();
+        QCOMPARE(app.window->settings().keyFileWrites(), 0);
+        QCOMPARE(readAll(app.path("Gridvane.ini")), before);
+    }
+
     void settingsAreWrittenInOneReplaceAtStartUpAndAtClosing() {
         App app;
         app.start();
@@ -193,7 +209,8 @@ private slots:
         writeAll(app.path("Gridvane.ini"), text);
         app.window.reset();
         app.start();
-        QCOMPARE(app.window->settings().keyFileWrites(), 2);
+        // The page switch's SelectCard holds the value the file has: no second write.
+        QCOMPARE(app.window->settings().keyFileWrites(), 1);
         for (const char *section : {"PointMap", "RegionMaps", "MapsParameter", "NewOldMap"})
             QVERIFY(readAll(app.path("Gridvane.ini")).contains(gbk(section)));
         QVERIFY(readAll(app.path("Gridvane.ini")).contains(gbk("纬度B=\r\n")));

@@ -53,6 +53,21 @@ TEST(Profile, WritesReplaceInPlaceAddAtSectionEndAndKeepOtherLines) {
                             "[B]\r\nz=3\r\ngarbage line\r\n[C]\r\nk=v\r\n");
 }
 
+// A key that already holds the value is no change: the file is not replaced (a file of foreign
+// line ends keeps them), and `written` says so.
+TEST(Profile, AnUnchangedValueLeavesTheFileUntouched) {
+    TempDir dir;
+    const std::string f = dir.file("lf.ini");
+    writeBytes(f, "[S]\nk=1\n");
+    bool written = true;
+    ASSERT_TRUE(profile::writeString(f, "S", "k", "1", &written));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readBytes(f), "[S]\nk=1\n");
+    ASSERT_TRUE(profile::writeString(f, "S", "k", "2", &written));
+    EXPECT_TRUE(written);
+    EXPECT_EQ(readBytes(f), "[S]\r\nk=2\r\n");
+}
+
 TEST(Profile, CreatesTheFileAndReadsForeignLineEnds) {
     TempDir dir;
     const std::string f = dir.file("new.ini");
