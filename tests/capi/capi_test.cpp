@@ -341,8 +341,9 @@ TEST(CInterface, EllipsoidsByNameGisNameOrPosition) {
     };
     for (const Case &c : cases) {
         EXPECT_EQ(gv_ellipsoid_find(c.name, &e), c.error) << "'" << c.name << "'";
-        if (c.error == GV_OK)
+        if (c.error == GV_OK) {
             EXPECT_EQ(e.a, c.a) << c.name;
+        }
     }
 }
 
@@ -419,8 +420,9 @@ TEST(CInterface, EdgesThatMeetAreFoundWhateverTheirOrder) {
         gv_error e = GV_OK;
         gv_list *l = gv_cover(c.wkt, std::strlen(c.wkt), 1000000, GV_WKT, 0, &e);
         EXPECT_EQ(l != nullptr, c.valid) << c.wkt << " " << message();
-        if (!c.valid)
+        if (!c.valid) {
             EXPECT_EQ(e, GV_E_GEOMETRY) << c.wkt;
+        }
         gv_list_free(l);
     }
     // A comb of many teeth is simple; the same comb with one tooth leaning on its neighbour is
