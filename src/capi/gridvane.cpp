@@ -88,7 +88,7 @@ gv_error copyOut(std::string_view text, char *out, size_t size) {
 bool fitsInMemory(const void *base, size_t n, size_t stride) {
     const uintptr_t start = reinterpret_cast<uintptr_t>(base);
     const uintptr_t room = UINTPTR_MAX - start;
-    return stride == 0 || (n <= room / stride && n * stride <= room);
+    return stride == 0 || n <= room / stride;
 }
 
 // A point in degrees as seconds, or the message for one that is not finite or not on the globe.

@@ -86,14 +86,10 @@ std::optional<int> scaleOfArgument(const std::string &text) {
     return ScaleTable::indexOfAnyDenominator(static_cast<long long>(*v));
 }
 
-std::optional<int> wholeNumberArgument(std::string_view text) {
-    return legacy::wholeNumber(text);
-}
-
 std::optional<int> epsgArgument(std::string_view text) {
     if (!utf8::sameIgnoringAsciiCase(text.substr(0, 5), "EPSG:"))
         return std::nullopt;
-    return wholeNumberArgument(text.substr(5));
+    return legacy::wholeNumber(text.substr(5));
 }
 
 std::optional<std::vector<int>> scaleListOfArgument(const std::string &text) {

@@ -76,10 +76,7 @@ using formats::jsonString;
 // The scale index for a denominator argument (the eleven scales, 1:2,000, 1:1,000 and 1:500
 // included), or nothing.
 std::optional<int> scaleOfArgument(const std::string &text);
-// A whole number written as one: decimal digits, nothing else ("4.5", "1e3", " 4" are none),
-// at most nine of them.
-std::optional<int> wholeNumberArgument(std::string_view text);
-// The code of "EPSG:N" (any letter case), N a whole number as above.
+// The code of "EPSG:N" (any letter case), N a whole number as legacy::wholeNumber reads one.
 std::optional<int> epsgArgument(std::string_view text);
 // The scale indexes of "50000,10000" or "all" (the eight of the window), or nothing.
 std::optional<std::vector<int>> scaleListOfArgument(const std::string &text);

@@ -150,7 +150,7 @@ int runCover(int argc, char **argv, int first) {
     }
     int densify = 2;
     if (auto d = args.value("--densify")) {
-        auto v = wholeNumberArgument(*d);
+        auto v = legacy::wholeNumber(*d);
         if (!v || *v < 2 || *v > 10000)
             return usageError("--densify 应为 2 到 10000 的整数：" + *d, "cover");
         densify = *v;

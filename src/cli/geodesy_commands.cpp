@@ -109,13 +109,13 @@ int runProject(int argc, char **argv, int first) {
     int zoneWidth = 6, zoneNumber = 0;
     double L0 = 0;
     if (auto w = args.value("--zone-width")) {
-        auto v = wholeNumberArgument(*w);
+        auto v = legacy::wholeNumber(*w);
         if (!v || (*v != 6 && *v != 3 && *v != 0))
             return usageError("--zone-width 只能是 6、3 或 0", "project");
         zoneWidth = *v;
     }
     if (auto z = args.value("--zone")) {
-        auto v = wholeNumberArgument(*z);
+        auto v = legacy::wholeNumber(*z);
         if (!v || *v < 0 || *v > 120)
             return usageError("--zone 应为 0..120 的整数", "project");
         zoneNumber = *v;
