@@ -10,7 +10,11 @@ set -uo pipefail
 set -m # background jobs keep SIGINT, as a command started from a terminal does
 cli=$1
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Only this shell removes the folder: a job forked to run the tool is a copy of this shell until
+# it runs the tool, and a signal that reaches it in that moment would run the copy's EXIT trap
+# (bash runs it on SIGTERM and SIGINT too) and take the folder from under the test.
+main=$BASHPID
+trap '[[ $BASHPID == "$main" ]] && rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
 mkdir region convert
