@@ -141,9 +141,10 @@ int runConvert(int argc, char **argv, int first) {
             return usageError("--file 与图号参数不能同时使用", "convert");
         BatchOptions options;
         options.comparison = compare;
-        options.askTH = false;
+        options.askTH = true;
         options.buildView = false;
-        BatchResult res = SaveTHFile(*path, options, nullptr);
+        BatchResult res =
+            SaveTHFile(*path, options, [](const Message &m) { printMessage(m); });
         std::optional<Message> closing;
         if (!res.closing.empty())
             closing = res.closing;

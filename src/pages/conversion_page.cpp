@@ -176,7 +176,9 @@ void ConversionPage::startBatch() {
 void ConversionPage::SaveTHFile(const QString &SelectFile) {
     BatchOptions o;
     o.comparison = !Opt_04_Out_1->value();
-    o.askTH = m_window.state().AskTH;
+    // Every refused line is shown (named by line and text), whatever single conversion came
+    // before; the box's 全部忽略 ends the run of them.
+    o.askTH = true;
     Dialogs &d = m_window.dialogs();
     BatchResult r =
         gridvane::SaveTHFile(SelectFile.toStdString(), o, messagesUntilIgnored(d));

@@ -163,13 +163,21 @@ void readingOrder(QWidget *page, std::vector<QWidget *> &widgets) {
 }
 } // namespace
 
+void tabChain(const std::vector<QWidget *> &widgets) {
+    // A field built of an inner box takes the focus through that box: the order is set on it.
+    auto stop = [](QWidget *w) { return w->focusProxy() ? w->focusProxy() : w; };
+    for (size_t i = 1; i < widgets.size(); ++i)
+        QWidget::setTabOrder(stop(widgets[i - 1]), stop(widgets[i]));
+}
+
 void keyboardOrder(QWidget *page) {
     std::vector<QWidget *> fields, buttons, views;
     for (QWidget *w : page->findChildren<QWidget *>()) {
         if (qobject_cast<TextInput *>(w) || qobject_cast<Combo *>(w) ||
-            qobject_cast<OptionButton *>(w)) {
+            qobject_cast<OptionButton *>(w) || qobject_cast<CheckBox *>(w)) {
             fields.push_back(w);
-        } else if (auto *b = qobject_cast<QPushButton *>(w)) {
+        } else if (auto *b = qobject_cast<QAbstractButton *>(w);
+                   b && b->focusPolicy() != Qt::NoFocus) {
             b->installEventFilter(new EnterPresses(b));
             buttons.push_back(w);
         } else if (auto *v = qobject_cast<QPlainTextEdit *>(w)) {
@@ -191,6 +199,14 @@ void keyboardOrder(QWidget *page) {
     fields.insert(fields.end(), views.begin(), views.end());
     for (size_t i = 1; i < fields.size(); ++i)
         QWidget::setTabOrder(fields[i - 1], fields[i]);
+}
+
+void enterPresses(const std::vector<TextInput *> &fields, QAbstractButton *command) {
+    for (TextInput *field : fields)
+        QObject::connect(field, &TextInput::enterPressed, command, [command] {
+            if (command->isEnabled() && command->isVisible())
+                command->click();
+        });
 }
 
 } // namespace gridvane::kit

@@ -6,6 +6,9 @@
 #include <QRect>
 #include <QString>
 
+#include <vector>
+
+class QAbstractButton;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
@@ -47,10 +50,17 @@ void focusColours(TextInput *input);
 void fillScaleList(Combo *list);
 
 // The keyboard's way through a page: Tab and Shift+Tab visit its fields (text inputs, lists,
-// option buttons) in reading order, top to bottom and each row left to right, then its buttons
+// option buttons, check boxes) in reading order, top to bottom and each row left to right, then its buttons
 // in the same order, then the result views, which pass Tab on instead of taking it as text;
 // Enter, like Space, presses the focused button.
 void keyboardOrder(QWidget *page);
+
+// An explicit way through part of a page, where reading order would wander (a panel beside a
+// field): each widget after the one before it; the page's other stops keep their order.
+void tabChain(const std::vector<QWidget *> &widgets);
+
+// Enter in any of the fields presses `command`, when it can be pressed (shown and enabled).
+void enterPresses(const std::vector<TextInput *> &fields, QAbstractButton *command);
 
 } // namespace kit
 } // namespace gridvane

@@ -10,6 +10,7 @@
 #include "pages/standards_pages.h"
 #include "pages/survey_area_page.h"
 #include "shell/controls/combo.h"
+#include "shell/controls/option_button.h"
 #include "shell/controls/text_input.h"
 #include "shell/chrome.h"
 #include "shell/help.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTabBar>
+#include <QToolButton>
 #include <QUrl>
 
 namespace gridvane {
@@ -78,6 +80,40 @@ void connectSurveyArea(MainWindow &window, const Pages &p) {
 }
 } // namespace
 
+// Where the reading order of fields, then buttons, would wander, the pages' ways through by
+// Tab are given outright: a file's browse button follows its field, the batch panel's controls
+// follow one another. Enter in a field presses the command it belongs to.
+namespace {
+void keyboardWays(const Pages &p) {
+    ConversionPage *c = p.conversion;
+    kit::tabChain({c->Opt_04_TH_1, c->Opt_04_TH_2, c->Text_04_In_TH, c->Cmd_04_单幅计算,
+                   c->Text_04_Out_TH, c->Cmd_04_新旧图号格式, c->Text_04_TH_File,
+                   c->Cmd_04_文件选择, c->Opt_04_Out_1, c->Opt_04_Out_2, c->Cmd_04_批图号计算});
+    kit::enterPresses({c->Text_04_In_TH}, c->Cmd_04_单幅计算);
+    kit::enterPresses({c->Text_04_TH_File}, c->Cmd_04_批图号计算);
+
+    SurveyAreaPage *a = p.surveyArea;
+    kit::tabChain({a->Option_09_1, a->Text_09_File, a->Cmd_09_浏览, a->Option_09_2,
+                   a->Text_09_ld_L, a->Text_09_ld_B, a->Text_09_ru_L, a->Text_09_ru_B,
+                   a->Cmb_09_BL, a->Cmb_09_Mode, a->Option_09_3, a->Option_09_4, a->Cmd_09_计算,
+                   a->Cmd_09_保存, a->Cmd_09_导出});
+    kit::enterPresses({a->Text_09_File, a->Text_09_ld_L, a->Text_09_ld_B, a->Text_09_ru_L,
+                       a->Text_09_ru_B},
+                      a->Cmd_09_计算);
+
+    ParametersPage *m = p.parameters;
+    kit::tabChain({m->Text_03_In_TH, m->Combo_03_1, m->Text1_3_ChangZhou, m->Text1_3_BianLv,
+                   m->Cmd_03_Default, m->Option_03_1, m->Option_03_2, m->Cmd_03_计算});
+    kit::enterPresses({m->Text_03_In_TH, m->Text1_3_ChangZhou, m->Text1_3_BianLv}, m->Cmd_03_计算);
+
+    kit::enterPresses({p.point->Text_01_L, p.point->Text_01_B}, p.point->Cmd_01_计算);
+    RegionPage *r = p.region;
+    kit::enterPresses({r->Text_02_ld_L, r->Text_02_ld_B, r->Text_02_ru_L, r->Text_02_ru_B},
+                      r->Cmd_02_计算);
+    kit::enterPresses({p.contained->Text_05_In_TH}, p.contained->Cmd_05_计算);
+}
+} // namespace
+
 Pages installPages(MainWindow &window) {
     installPicturePages(window);
     Pages p;
@@ -90,6 +126,7 @@ Pages installPages(MainWindow &window) {
     connectSurveyArea(window, p);
     for (int k = 1; k <= MainWindow::kPageCount; ++k)
         kit::keyboardOrder(window.frame(k));
+    keyboardWays(p);
     return p;
 }
 

@@ -10,6 +10,7 @@
 #include "shell/dialogs.h"
 #include "shell/main_window.h"
 #include "shell/result_saver.h"
+#include "support/legacy_numbers.h"
 #include "tasks/neighbours.h"
 #include "tasks/sheet_parameters.h"
 
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegion>
+#include <QStyle>
 #include <QTextOption>
 #include <QToolButton>
 
@@ -107,6 +109,10 @@ ParametersPage::ParametersPage(MainWindow &window) : QObject(window.frame(3)), m
     Cmd_03_Default->setObjectName(QStringLiteral("Cmd_03_Default"));
     Cmd_03_Default->setGeometry(236, 50, 24, 50);
     Cmd_03_Default->setToolTip(QStringLiteral("1954年北京坐标系"));
+    // It has no caption; a reset picture and a name say what it does, for the eye and for a
+    // screen reader reaching it by Tab.
+    Cmd_03_Default->setIcon(Cmd_03_Default->style()->standardIcon(QStyle::SP_BrowserReload));
+    Cmd_03_Default->setAccessibleName(QStringLiteral("恢复为1954年北京坐标系"));
 
     QGroupBox *og =
         kit::group(f, "Frame_03_Out", QStringLiteral("输出选项"), QRect(8, 152, 268, 48));
@@ -157,6 +163,7 @@ ParametersPage::ParametersPage(MainWindow &window) : QObject(window.frame(3)), m
         for (int i = 0; i < EllipsoidTable::kCount; ++i)
             Combo_03_1->AddItem(QString::fromUtf8(EllipsoidTable::at(i).name));
     });
+    window.hooks().afterSettings.push_back([this] { settleEllipsoid(); });
     window.addPageSettings(PageSettings{
         kParametersPage,
         "MapsParameter",
@@ -348,6 +355,34 @@ void ParametersPage::selectEllipsoid() {
         Text1_3_BianLv->setLocked(true);
         readBoxes();
     }
+}
+
+void ParametersPage::settleEllipsoid() {
+    // The list's entry and the two boxes must name the same ellipsoid, for the computation
+    // reads the boxes and the report names the entry. A named entry keeps the table's figures
+    // (a settings file may hold others beside it, as the default file's 6378140 beside the
+    // 1983 IUGG entry does); only the user-defined entry takes the figures from the file.
+    // Filling the list leaves it on the user-defined entry with empty boxes, which on a first
+    // start (nothing loaded) would compute with the entry before it: the default file's entry
+    // is chosen instead, as every later start loads it.
+    auto pos = EllipsoidTable::find(Combo_03_1->text().toStdString());
+    const bool blank = Text1_3_ChangZhou->text().isEmpty() && Text1_3_BianLv->text().isEmpty();
+    if (pos && *pos == EllipsoidTable::kUserDefined && blank) {
+        const std::string stored =
+            m_window.settings().GetIniString("MapsParameter", "参考椭球", "");
+        auto k = legacy::toInt32(stored);
+        if (k && *k >= 0 && *k < EllipsoidTable::kUserDefined) {
+            Combo_03_1->setListIndex(*k);
+            return; // the selection fills and locks the boxes from the table
+        }
+    }
+    if (pos && *pos != EllipsoidTable::kUserDefined) {
+        const EllipsoidEntry &e = EllipsoidTable::at(*pos);
+        Text1_3_ChangZhou->setText(QString::fromStdString(EllipsoidTable::axisText(e.a)));
+        Text1_3_BianLv->setText(
+            QString::fromStdString(EllipsoidTable::flatteningText(e.flattening())));
+    }
+    readBoxes();
 }
 
 void ParametersPage::resetEllipsoid() {

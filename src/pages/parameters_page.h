@@ -41,6 +41,7 @@ public:
     void compute();
     void selectEllipsoid();
     void resetEllipsoid();
+    void settleEllipsoid();
     void showDiagram();
     void hideDiagram();
     // The neighbour panel.

@@ -172,6 +172,21 @@ void MainWindow::buildChrome() {
             pageSwitch();
     });
 
+    // Ctrl+Tab and Ctrl+Shift+Tab go through the pages, round the strip, as in the system's
+    // own tabbed dialogs.
+    auto turnPage = [this](int step) {
+        if (m_collapsed || !m_started)
+            return;
+        const int n = m_tabs->count();
+        m_tabs->setCurrentIndex((m_tabs->currentIndex() + step + n) % n);
+    };
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [turnPage] { turnPage(1); });
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this,
+                [turnPage] { turnPage(-1); });
+
     for (int k = 1; k <= kPageCount; ++k) {
         auto *f = new QFrame(m_main);
         f->setObjectName(QStringLiteral("Frame_0%1").arg(k));
@@ -307,6 +322,20 @@ void MainWindow::pageSwitch() {
     f->raise();
     m_currentPage = k;
     m_settings->WriteIniString("GridvaneProfessional", "SelectCard", std::to_string(k));
+    focusFirstControl(f);
+}
+
+void MainWindow::focusFirstControl(QWidget *page) {
+    // The page's first stop on the keyboard's way through it, so that the first keys typed
+    // after a start or a change of page reach a field (selected whole, to be typed over).
+    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w) || !w->isEnabled() || !w->isVisibleTo(page) ||
+            !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    m_tabs->setFocus(Qt::TabFocusReason);
 }
 
 void MainWindow::bringBack() {

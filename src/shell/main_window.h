@@ -114,6 +114,7 @@ protected:
 private:
     void buildChrome();
     void pageSwitch();
+    void focusFirstControl(QWidget *page);
     void placeButtons();
     void setHeadCursor(QWidget *strip, const QString &file);
     void startDrag(QWidget *strip);

@@ -86,16 +86,23 @@ void convertSheetLines(text::TextReader &reader, text::TextWriter &writer,
                        const std::function<void(const Message &)> &onRejection, BatchResult &res,
                        std::string *display) {
     std::string line, th, result, record;
+    long long lineNumber = 0;
     while (reader.next(line)) {
+        ++lineNumber;
         auto number = sheetNumberOfLine(line);
         if (!number)
             continue;
         th = std::move(*number);
+        // The routine cleans its argument in place; a refusal names the text as it was read.
+        std::string asRead = options.askTH && onRejection ? th : std::string();
         auto msg = ConvertTH(th, result);
         if (msg) {
             ++res.rejected;
-            if (options.askTH && onRejection)
-                onRejection(*msg);
+            if (options.askTH && onRejection) {
+                Message named = *msg;
+                named.text = "第 " + std::to_string(lineNumber) + " 行“" + asRead + "”：" + msg->text;
+                onRejection(named);
+            }
         }
         ++res.count;
         if (options.comparison) {
@@ -174,16 +181,20 @@ BatchResult SaveTHFile(const std::string &path, const BatchOptions &options,
         return res;
     }
 
-    // 9.-10. The view and the summary.
-    std::string countText = legacy::numberText(res.count);
+    // 9.-10. The view and the summary. Only numbers that were converted are counted as such;
+    // refused ones (written as "-1") are counted apart, so that a file of bad numbers is never
+    // reported as converted.
+    std::string tally = "共转换：" + legacy::numberText(res.count - res.rejected) + " 个图号";
+    if (res.rejected > 0)
+        tally += "，未能转换：" + legacy::numberText(res.rejected) + " 个图号";
+    tally += "！";
     if (options.buildView) {
-        display += "共转换：" + countText + " 个图号！";
+        display += tally;
         res.viewText = std::move(display);
     }
     res.outcome = BatchResult::Outcome::Done;
-    say(Message{"新旧图号换算结束，共转换：" + countText + " 个图号！" + kCrLf + "在“" + outPath +
-                    "”文件内。",
-                "", MessageIcon::None, MessageButtons::Ok});
+    say(Message{"新旧图号换算结束，" + tally + kCrLf + "在“" + outPath + "”文件内。", "",
+                MessageIcon::None, MessageButtons::Ok});
     return res;
 }
 

@@ -14,14 +14,14 @@ namespace gridvane {
 
 struct BatchOptions {
     bool comparison = false; // records "cleaned input<TAB>result" instead of the result alone
-    bool askTH = false;      // report each rejected number through onMessage
+    bool askTH = false;      // report each rejected number, named by line and text, through onRejection
     bool buildView = true;   // collect the view text (the command line does without)
 };
 
 struct BatchResult {
     enum class Outcome { Done, NotFound, ZeroBytes, NoNumbers, Failed };
     Outcome outcome = Outcome::Failed;
-    long long count = 0;    // lines converted, rejected ones included
+    long long count = 0;    // records written (sheet numbers found), rejected ones included
     long long rejected = 0; // lines whose result is "-1"
     std::string outputPath; // empty when no output file was made
     // What the view is to hold afterwards; nullopt: leave the view as it was.

@@ -137,6 +137,14 @@ TEST(CliConvert, FileLikeTheWindow) {
                          "”文件内。\n");
     EXPECT_EQ(readBytes(dir.file("listNew.txt")), "K-49\r\nK49E024024\r\n");
 
+    // Refused lines: named one by one on standard error, counted apart, exit 1.
+    writeBytes(dir.file("mixed.txt"), "K49\r\n\r\nX\r\n");
+    Result mixed = cli({"convert", "--file", dir.file("mixed.txt")});
+    EXPECT_EQ(mixed.code, 1);
+    EXPECT_EQ(mixed.out, "新旧图号换算结束，共转换： 1 个图号，未能转换： 1 个图号！\n在“" +
+                             dir.file("mixedNew.txt") + "”文件内。\n");
+    EXPECT_NE(mixed.err.find("第 3 行“X”："), std::string::npos) << mixed.err;
+
     Result missing = cli({"convert", "--file", dir.file("nope.txt")});
     EXPECT_EQ(missing.code, 2);
     EXPECT_EQ(missing.err,

@@ -1,6 +1,7 @@
 // The five pages driven through their controls, as a user drives them, in a temporary program
 // folder with a real settings file and scripted dialogs.
 #include "geodesy/ellipsoid.h"
+#include "geodesy/sheet_geometry.h"
 #include "pages/contained_page.h"
 #include "pages/conversion_page.h"
 #include "pages/pages.h"
@@ -239,48 +240,67 @@ private slots:
         // option groups' buttons inside their boxes), then the enabled buttons, then the views.
         QTest::addColumn<int>("tab");
         QTest::addColumn<QStringList>("order");
+        QTest::addColumn<bool>("batch");
         QTest::newRow("point") << 0
                                << QStringList{"Text_01_L",      "Text_01_B",   "Opt_01_Out_1",
-                                              "Opt_01_Out_2",   "Opt_01_Out_3", "Cmd_01_计算",
-                                              "Text_01_View01", "TabStrip1",  "Text_01_L"};
+                                              "Opt_01_Out_2",   "Opt_01_Out_3", "Check__01_Out1",
+                                              "Check__01_Out2", "Cmd_01_计算",
+                                              "Text_01_View01", "TabStrip1",  "Text_01_L"}
+                               << false;
         QTest::newRow("region") << 1
                                 << QStringList{"Text_02_ld_L", "Text_02_ld_B", "Text_02_ru_L",
                                                "Text_02_ru_B", "Cmb_02_BL",    "Option_02_1",
                                                "Option_02_2",  "Cmd_02_计算",  "Cmd_02_在图上显示",
-                                               "Text_02_View01", "TabStrip1",  "Text_02_ld_L"};
+                                               "Text_02_View01", "TabStrip1",  "Text_02_ld_L"}
+                                << false;
         // The default-ellipsoid button stands among the fields it fills.
         QTest::newRow("parameters")
             << 2
             << QStringList{"Text_03_In_TH", "Combo_03_1",  "Text1_3_ChangZhou", "Text1_3_BianLv",
                            "Cmd_03_Default", "Option_03_1", "Option_03_2",      "Cmd_03_计算",
-                           "Cmd_03_XLTH",   "Text_03_View01", "TabStrip1",      "Text_03_In_TH"};
+                           "Cmd_03_XLTH",   "Text_03_View01", "TabStrip1",      "Text_03_In_TH"}
+            << false;
         // Single-sheet mode: the batch panel is hidden and skipped. The result box is read-only
         // but can be reached, to copy from it.
         QTest::newRow("conversion")
             << 3
             << QStringList{"Opt_04_TH_1",     "Opt_04_TH_2",         "Text_04_In_TH",
-                           "Text_04_Out_TH",  "Cmd_04_单幅计算",      "Cmd_04_新旧图号格式",
-                           "TabStrip1",       "Opt_04_TH_1"};
+                           "Cmd_04_单幅计算",  "Text_04_Out_TH",      "Cmd_04_新旧图号格式",
+                           "TabStrip1",       "Opt_04_TH_1"}
+            << false;
+        // Batch mode: the file, its browse button, the output options, then the start.
+        QTest::newRow("conversion, batch")
+            << 3
+            << QStringList{"Opt_04_TH_1",   "Opt_04_TH_2",    "Text_04_In_TH", "Cmd_04_单幅计算",
+                           "Text_04_Out_TH", "Cmd_04_新旧图号格式", "Text_04_TH_File",
+                           "Cmd_04_文件选择", "Opt_04_Out_1",   "Opt_04_Out_2",
+                           "Cmd_04_批图号计算", "Text_04_Out_1", "TabStrip1", "Opt_04_TH_1"}
+            << true;
         QTest::newRow("contained")
             << 4
             << QStringList{"Text_05_In_TH", "Cmb_05_BL", "Option_05_1", "Option_05_2",
                            "Cmd_05_新旧图号格式", "Cmd_05_计算", "Cmd_05_在图上显示",
-                           "Text_05_View01", "TabStrip1", "Text_05_In_TH"};
+                           "Text_05_View01", "TabStrip1", "Text_05_In_TH"}
+            << false;
         // Save and export wait for a result; the map takes no focus.
         QTest::newRow("survey area")
             << 8
-            << QStringList{"Option_09_1", "Text_09_File", "Option_09_2", "Text_09_ld_L",
-                           "Text_09_ld_B", "Text_09_ru_L", "Text_09_ru_B", "Cmb_09_BL",
-                           "Cmb_09_Mode", "Option_09_3", "Option_09_4", "Cmd_09_浏览",
+            << QStringList{"Option_09_1", "Text_09_File", "Cmd_09_浏览", "Option_09_2",
+                           "Text_09_ld_L", "Text_09_ld_B", "Text_09_ru_L", "Text_09_ru_B",
+                           "Cmb_09_BL", "Cmb_09_Mode", "Option_09_3", "Option_09_4",
                            "Cmd_09_计算", "Cmd_09_导出", "Text_09_View01", "TabStrip1",
-                           "Option_09_1"};
+                           "Option_09_1"}
+            << false;
     }
     void tabVisitsEachPageInReadingOrderThenItsButtons() {
         QFETCH(int, tab);
         QFETCH(QStringList, order);
+        QFETCH(bool, batch);
         App app;
         app.start();
         app.window->tabStrip()->setCurrentIndex(tab);
+        if (batch)
+            app.pages.conversion->Opt_04_TH_2->click();
         app.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(app.window.get()));
         auto owner = [](QWidget *w) {
@@ -305,6 +325,52 @@ private slots:
         // Shift+Tab walks back.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(owner(QApplication::focusWidget()), order.at(order.size() - 2));
+    }
+
+    void keyboardAloneFromTheStart() {
+        // The first keys after a start reach the page's first field; Tab into a filled field
+        // selects it, so typing replaces the value; Enter in a field presses the page's
+        // command; Ctrl+Tab and Ctrl+Shift+Tab turn the pages, round the strip.
+        App app;
+        app.start();
+        app.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app.window.get()));
+        PointPage *p = app.pages.point;
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("116 12 37.251"));
+        QCOMPARE(p->Text_01_L->text(), QStringLiteral("116 12 37.251"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("24 54 41.924"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("116 12 37.251"));
+        QCOMPARE(p->Text_01_L->text(), QStringLiteral("116 12 37.251")); // replaced, not run into
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(p->Text_01_View01->toPlainText().contains(QStringLiteral("G50H149071")));
+
+        QTabBar *tabs = app.window->tabStrip();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(tabs->currentIndex(), 1);
+        QCOMPARE(QApplication::focusWidget()->parentWidget(), app.pages.region->Text_02_ld_L);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(tabs->currentIndex(), tabs->count() - 1);
+
+        // Enter in the conversion page's fields: the single number, then the batch's file.
+        tabs->setCurrentIndex(3);
+        ConversionPage *c = app.pages.conversion;
+        QCOMPARE(QApplication::focusWidget(), c->Opt_04_TH_1);
+        c->Text_04_In_TH->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("K49"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+        QCOMPARE(c->Text_04_Out_TH->text(), QStringLiteral("K-49"));
+        QCOMPARE(c->Text_04_In_TH->text(), QStringLiteral("K49")); // no line break typed
+        writeAll(app.path("list.txt"), gbk("K49\r\n"));
+        c->Opt_04_TH_2->click();
+        c->Text_04_TH_File->setText(app.path("list.txt"));
+        c->Text_04_TH_File->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(readAll(app.path("listNew.txt")), QByteArray("K-49\r\n"));
     }
 
     void typedTabMovesOnPastedTabSeparatesAndEnterPresses() {
@@ -492,12 +558,19 @@ private slots:
         QVERIFY(c->Text_04_Out_1->toPlainText().contains(app.path("list.txt")));
         writeAll(app.path("list.txt"), gbk("K-49-144-D\t第二列\r\n\r\nK49\r\nX\r\n"));
         c->Opt_04_Out_2->click();
+        // No single conversion came first: the refused line still has its box, naming the
+        // line and its text, and the count tells the converted from the refused.
+        QVERIFY(!app.window->state().AskTH);
+        const size_t before = app.dialogs.messages.size();
         c->Cmd_04_批图号计算->click();
         QCOMPARE(readAll(app.path("listNew.txt")),
                  QByteArray("K-49-144-D\tK49E024024\r\nK49A001001\tK-49\r\nX\t-1\r\n"));
-        QVERIFY(c->Text_04_Out_1->toPlainText().endsWith(QStringLiteral("共转换： 3 个图号！")));
+        QCOMPARE(app.dialogs.messages.size(), before + 2);
+        QVERIFY(msgText(app.dialogs, before).startsWith(QStringLiteral("第 4 行“X”：")));
+        QVERIFY(c->Text_04_Out_1->toPlainText().endsWith(
+            QStringLiteral("共转换： 2 个图号，未能转换： 1 个图号！")));
         QVERIFY(msgText(app.dialogs, app.dialogs.messages.size() - 1)
-                    .startsWith(QStringLiteral("新旧图号换算结束，共转换： 3 个图号！")));
+                    .startsWith(QStringLiteral("新旧图号换算结束，共转换： 2 个图号，未能转换： 1 个图号！")));
         // Batch mode is restored, with its panel shown, at the next start.
         app.restart();
         QVERIFY(app.pages.conversion->Opt_04_TH_2->value());
@@ -517,7 +590,6 @@ private slots:
         writeAll(app.path("messy.txt"), gbk(lines));
         c->Opt_04_TH_2->click();
         c->Text_04_TH_File->setText(app.path("messy.txt"));
-        app.window->state().AskTH = true;
         QByteArray files[2];
         QString views[2], closings[2];
         for (int ignoreAt : {0, 3}) {
@@ -537,7 +609,8 @@ private slots:
         QCOMPARE(files[0].count("-1\r\n"), 30);
         QCOMPARE(views[1], views[0]);
         QCOMPARE(closings[1], closings[0]);
-        QVERIFY(closings[0].startsWith(QStringLiteral("新旧图号换算结束，共转换： 60 个图号！")));
+        QVERIFY(closings[0].startsWith(
+            QStringLiteral("新旧图号换算结束，共转换： 30 个图号，未能转换： 30 个图号！")));
     }
 
     void longBatchShowsInTheLineViewWithTheSameText() {
@@ -753,12 +826,11 @@ private slots:
     // ---- sheet-parameters page ----
     void parametersEllipsoidList() {
         App app;
-        app.start(); // no settings file: the list ends on the user-defined entry
+        app.start();
         ParametersPage *p = app.pages.parameters;
-        QCOMPARE(p->Combo_03_1->listIndex(), 18);
+        p->Combo_03_1->setListIndex(18);
         QVERIFY(p->Text1_3_ChangZhou->text().isEmpty());
         QVERIFY(!p->Text1_3_ChangZhou->locked());
-        QCOMPARE(p->axis, 6378137.0); // ITRF 96, the entry before it
         p->Combo_03_1->setListIndex(12);
         QCOMPARE(p->Text1_3_ChangZhou->text(), QStringLiteral("6378140"));
         QCOMPARE(p->Text1_3_BianLv->text(),
@@ -771,6 +843,47 @@ private slots:
         app.restart();
         QCOMPARE(app.pages.parameters->Combo_03_1->listIndex(), 1);
         QCOMPARE(app.pages.parameters->Text1_3_ChangZhou->text(), QStringLiteral("6378245"));
+    }
+
+    void parametersShowWhatTheyComputeWith() {
+        // The first start (no settings file) and the next (the default file loaded) show the
+        // default file's entry, 1983 IUGG, with the table's figures in the boxes, and compute
+        // with those: the report's corner equals one computed from the table's entry.
+        auto cornerLine = [](double a, double f) {
+            SheetGeometry g;
+            if (!SheetParameters("J50A001001", "J50", "", a, f, g))
+                return QString();
+            const std::string report = parameterReport(g);
+            const size_t at = report.find("左下角Ｘ：");
+            return QString::fromStdString(report.substr(at, report.find('\r', at) - at));
+        };
+        const EllipsoidEntry &iugg83 = EllipsoidTable::at(15);
+        const QString expected = cornerLine(
+            double(iugg83.a),
+            *EllipsoidTable::readValue(EllipsoidTable::flatteningText(iugg83.flattening())));
+        // The default file's own figures give another corner: the check tells them apart.
+        QVERIFY(!expected.isEmpty());
+        QVERIFY(expected != cornerLine(6378140, 3.35281317789691E-03));
+        App app;
+        for (int start = 0; start < 2; ++start) {
+            if (start == 0)
+                app.start();
+            else
+                app.restart();
+            ParametersPage *p = app.pages.parameters;
+            QCOMPARE(p->Combo_03_1->listIndex(), 15);
+            QCOMPARE(p->Text1_3_ChangZhou->text(), QStringLiteral("6378136"));
+            QVERIFY(p->Text1_3_ChangZhou->locked());
+            p->Text_03_In_TH->setText(QStringLiteral("J50"));
+            p->Cmd_03_计算->click();
+            const QString report = p->Text_03_View01->toPlainText();
+            QVERIFY(report.contains(QStringLiteral("1983IUGG十八届大会推荐值")));
+            QVERIFY2(report.contains(expected), qPrintable(report));
+            QCOMPARE(app.window->state().Changes(kParametersPage), int16_t(1));
+            p->Text_03_View01->setPlainText(QString()); // nothing of the page is stored
+        }
+        // The default file itself is left as it was written.
+        QVERIFY(readAll(app.path("Gridvane.ini")).contains("\xb3\xa4\xb0\xeb\xbe\xb6=6378140"));
     }
 
     void parametersComputeDiagramAndNeighbours() {

@@ -82,8 +82,16 @@ private slots:
         QTest::mouseClick(&c, Qt::LeftButton, {}, QPoint(60, 10));
         QCOMPARE(c.value(), 1);
         QCOMPARE(clicked.count(), 3);
+        // Reached by Tab, Space toggles it as a click does.
+        QCOMPARE(c.focusPolicy(), Qt::TabFocus);
         QTest::keyClick(&c, Qt::Key_Space);
-        QCOMPARE(c.value(), 1); // the keyboard does not toggle it
+        QCOMPARE(c.value(), 0);
+        QCOMPARE(clicked.count(), 4);
+        c.setEnabled(false);
+        QTest::keyClick(&c, Qt::Key_Space);
+        QCOMPARE(c.value(), 0);
+        c.setEnabled(true);
+        QTest::keyClick(&c, Qt::Key_Space);
         c.setEnabled(false);
         QTest::mouseClick(&c, Qt::LeftButton, {}, QPoint(5, 10));
         QCOMPARE(c.value(), 1);

@@ -53,9 +53,9 @@ TEST(BatchConvert, ConvertedNumberFile) {
               "K49E024024\r\nK-49-1-B\r\n-1\r\nK-49\r\n-1\r\nK49H192192\r\n");
     ASSERT_TRUE(r.result.viewText);
     EXPECT_EQ(*r.result.viewText, "K49E024024\r\nK-49-1-B\r\n-1\r\nK-49\r\n-1\r\nK49H192192\r\n"
-                                  "共转换： 6 个图号！");
+                                  "共转换： 4 个图号，未能转换： 2 个图号！");
     ASSERT_EQ(r.messages.size(), 1u);
-    EXPECT_EQ(r.messages[0].text, "新旧图号换算结束，共转换： 6 个图号！\r\n在“" +
+    EXPECT_EQ(r.messages[0].text, "新旧图号换算结束，共转换： 4 个图号，未能转换： 2 个图号！\r\n在“" +
                                       dir.file("listNew.txt") + "”文件内。");
     EXPECT_EQ(r.messages[0].title, "");
     EXPECT_EQ(r.messages[0].icon, MessageIcon::None);
@@ -78,10 +78,25 @@ TEST(BatchConvert, RejectionsAreReportedOneByOneWhenAsked) {
     TempDir dir;
     writeBytes(dir.file("list.txt"), kMixedGbk);
     BatchRun r = run(dir.file("list.txt"), false, true);
+    // Each box names the line (counted from 1, empty lines included) and the text read there.
     ASSERT_EQ(r.messages.size(), 3u);
-    EXPECT_EQ(r.messages[0].text, "图号首位应为字母A...Z。");
+    EXPECT_EQ(r.messages[0].text, "第 5 行“\t\t”：图号首位应为字母A...Z。");
+    EXPECT_EQ(r.messages[1].text.rfind("第 7 行“K49H193001”：", 0), 0u);
     EXPECT_EQ(r.messages[1].title, "行列号错误");
     EXPECT_EQ(r.messages[2].text.rfind("新旧图号换算结束", 0), 0u);
+}
+
+TEST(BatchConvert, AFileOfRefusedNumbersIsNotReportedAsConverted) {
+    TempDir dir;
+    writeBytes(dir.file("bad.txt"), "X1\r\nK-49-999\r\nK49Z001001\r\n");
+    BatchRun r = run(dir.file("bad.txt"), false);
+    ASSERT_EQ(r.result.outcome, BatchResult::Outcome::Done);
+    EXPECT_EQ(r.result.rejected, 3);
+    // The records stay as they were: one "-1" a refused line.
+    EXPECT_EQ(readBytes(dir.file("badNew.txt")), "-1\r\n-1\r\n-1\r\n");
+    EXPECT_EQ(*r.result.viewText, "-1\r\n-1\r\n-1\r\n共转换： 0 个图号，未能转换： 3 个图号！");
+    EXPECT_EQ(r.messages.back().text, "新旧图号换算结束，共转换： 0 个图号，未能转换： 3 个图号！\r\n在“" +
+                                          dir.file("badNew.txt") + "”文件内。");
 }
 
 TEST(BatchConvert, OldNumberWithoutBlankAfterOneWithBlankAndLoneLineEnds) {

@@ -1,9 +1,11 @@
 #include "shell/controls/check_box.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 
 namespace gridvane {
 
@@ -15,7 +17,8 @@ constexpr int kBox = 13;
 
 CheckBox::CheckBox(const QString &caption, QWidget *parent) : QWidget(parent), m_caption(caption) {
     setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab (a click does not take the focus from the field being typed in).
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void CheckBox::setValue(int v) {
@@ -49,8 +52,15 @@ void CheckBox::paintEvent(QPaintEvent *) {
         opt.state |= QStyle::State_Sunken;
     style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, &p, this);
     p.setPen(isEnabled() ? palette().color(QPalette::WindowText) : QColor(161, 161, 146));
-    p.drawText(QRect(kCaptionLeft, 0, width() - kCaptionLeft, height()),
-               Qt::AlignLeft | Qt::AlignVCenter, m_caption);
+    const QRect captionRect(kCaptionLeft, 0, width() - kCaptionLeft, height());
+    p.drawText(captionRect, Qt::AlignLeft | Qt::AlignVCenter, m_caption);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = p.boundingRect(captionRect, Qt::AlignLeft | Qt::AlignVCenter, m_caption)
+                         .adjusted(-1, 0, 1, 0);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
 }
 
 void CheckBox::mousePressEvent(QMouseEvent *e) {
@@ -63,12 +73,44 @@ void CheckBox::mousePressEvent(QMouseEvent *e) {
 void CheckBox::mouseReleaseEvent(QMouseEvent *e) {
     bool wasPressed = m_pressed;
     m_pressed = false;
-    if (wasPressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
-        m_value = m_value == 1 ? 0 : 1;
-        update();
-        emit clicked();
-    }
+    if (wasPressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        toggle();
     update();
+}
+
+void CheckBox::toggle() {
+    m_value = m_value == 1 ? 0 : 1;
+    update();
+    emit clicked();
+}
+
+void CheckBox::keyPressEvent(QKeyEvent *e) {
+    if (e->key() == Qt::Key_Space && !e->isAutoRepeat()) {
+        m_pressed = true;
+        update();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void CheckBox::keyReleaseEvent(QKeyEvent *e) {
+    if (e->key() == Qt::Key_Space && !e->isAutoRepeat() && m_pressed) {
+        m_pressed = false;
+        toggle();
+        return;
+    }
+    QWidget::keyReleaseEvent(e);
+}
+
+void CheckBox::focusInEvent(QFocusEvent *e) {
+    update();
+    QWidget::focusInEvent(e);
+}
+
+void CheckBox::focusOutEvent(QFocusEvent *e) {
+    m_pressed = false;
+    update();
+    QWidget::focusOutEvent(e);
 }
 
 void CheckBox::enterEvent(QEnterEvent *) {

@@ -1,7 +1,7 @@
 // The check box of the pages. Value 0 clear, 1 ticked, 2 greyed. A mouse click toggles it
-// (1 becomes 0; 0 and 2 become 1) and sends Click; the keyboard does not toggle it. Setting the
-// value from the program sends nothing. When the pointer leaves the control after moving over
-// it, pointerLeft is sent.
+// (1 becomes 0; 0 and 2 become 1) and sends Click; so does the space key once Tab has brought
+// the focus to it, as with the system's own check boxes. Setting the value from the program
+// sends nothing. When the pointer leaves the control after moving over it, pointerLeft is sent.
 #pragma once
 
 #include <QWidget>
@@ -29,8 +29,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent *) override;
     void enterEvent(QEnterEvent *) override;
     void leaveEvent(QEvent *) override;
+    void keyPressEvent(QKeyEvent *) override;
+    void keyReleaseEvent(QKeyEvent *) override;
+    void focusInEvent(QFocusEvent *) override;
+    void focusOutEvent(QFocusEvent *) override;
 
 private:
+    void toggle();
+
     int m_value = 0;
     QString m_caption;
     bool m_hover = false;

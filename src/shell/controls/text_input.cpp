@@ -141,8 +141,15 @@ void TextInput::changeEvent(QEvent *e) {
 bool TextInput::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (watched == m_edit)
+        if (watched == m_edit) {
+            // Reached by the keyboard, a filled field is selected whole, so that typing
+            // replaces its value rather than running into it (as the system's edit boxes do).
+            const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+            if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason ||
+                why == Qt::ShortcutFocusReason)
+                m_edit->selectAll();
             emit focusGained();
+        }
         break;
     case QEvent::FocusOut:
         if (watched == m_edit)
@@ -162,9 +169,13 @@ bool TextInput::eventFilter(QObject *watched, QEvent *event) {
                 if (code == 0)
                     return true;
             }
-            // The page has seen the key; Enter itself never breaks the one-line value.
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            // The page has seen the key; Enter itself never breaks the one-line value, it
+            // asks for the page's command.
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                if (!k->isAutoRepeat())
+                    emit enterPressed();
                 return true;
+            }
         }
         break;
     default:

@@ -40,6 +40,8 @@ signals:
     void keyPressed(int &code);
     void focusGained();
     void focusLost();
+    // Enter or Return in the field: the page presses its command for it.
+    void enterPressed();
 
 protected:
     void paintEvent(QPaintEvent *e) override;
