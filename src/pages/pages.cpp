@@ -96,7 +96,7 @@ void keyboardWays(const Pages &p) {
     kit::tabChain({a->Option_09_1, a->Text_09_File, a->Cmd_09_浏览, a->Option_09_2,
                    a->Text_09_ld_L, a->Text_09_ld_B, a->Text_09_ru_L, a->Text_09_ru_B,
                    a->Cmb_09_BL, a->Cmb_09_Mode, a->Option_09_3, a->Option_09_4, a->Cmd_09_计算,
-                   a->Cmd_09_保存, a->Cmd_09_导出});
+                   a->Cmd_09_保存, a->Cmd_09_导出, a->Cmd_09_放大});
     kit::enterPresses({a->Text_09_File, a->Text_09_ld_L, a->Text_09_ld_B, a->Text_09_ru_L,
                        a->Text_09_ru_B},
                       a->Cmd_09_计算);

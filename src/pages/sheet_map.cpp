@@ -190,13 +190,22 @@ void SheetMapPainter::paint(QPainter &p, const MapScene &scene, const MapView &v
                               QImage::Format_ARGB32_Premultiplied);
                 tint.fill(Qt::transparent);
             }
-            const int x0 = std::max(0, static_cast<int>(left)),
-                      x1 = std::min(tint.width(), std::max(x0 + 1, static_cast<int>(std::ceil(right))));
-            const int y0 = std::max(0, static_cast<int>(top)),
-                      y1 = std::min(tint.height(), std::max(y0 + 1, static_cast<int>(std::ceil(bottom))));
             // Under kOutlineAbove a tint; above it the fill with its outline's top row and left
-            // column (the neighbours draw the others).
+            // column (the neighbours draw the others). An outlined sheet owns the pixels whose
+            // corners round into it, so that neighbours share none: a sheet's fill never lands
+            // on the edge its neighbour drew (which left only the columns' edges, as stripes).
             const bool outlined = right - left >= kOutlineAbove;
+            auto pixel = [outlined](double v) {
+                return static_cast<int>(outlined ? std::lround(v) : std::floor(v));
+            };
+            const int x0 = std::max(0, pixel(left)),
+                      x1 = std::min(tint.width(),
+                                    std::max(x0 + 1, outlined ? pixel(right)
+                                                              : static_cast<int>(std::ceil(right))));
+            const int y0 = std::max(0, pixel(top)),
+                      y1 = std::min(tint.height(),
+                                    std::max(y0 + 1, outlined ? pixel(bottom)
+                                                              : static_cast<int>(std::ceil(bottom))));
             const QRgb colour = s.inside ? wholeTint : cutTint;
             const QRgb fill = s.inside ? wholeFillRgb : cutFillRgb;
             const QRgb edge = s.inside ? wholeEdge : cutEdge;
@@ -204,11 +213,11 @@ void SheetMapPainter::paint(QPainter &p, const MapScene &scene, const MapView &v
                 auto *line = reinterpret_cast<QRgb *>(tint.scanLine(y));
                 if (!outlined) {
                     std::fill(line + x0, line + x1, colour);
-                } else if (y == static_cast<int>(top) || (y == 0 && top < 0)) {
+                } else if (y == pixel(top) || (y == 0 && top < 0)) {
                     std::fill(line + x0, line + x1, edge);
                 } else {
                     std::fill(line + x0, line + x1, fill);
-                    if (x0 == static_cast<int>(left))
+                    if (x0 == pixel(left))
                         line[x0] = edge;
                 }
             }

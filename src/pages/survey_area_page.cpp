@@ -28,8 +28,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 #include <cerrno>
 #include <cmath>
@@ -194,9 +196,11 @@ SurveyAreaPage::SurveyAreaPage(MainWindow &window) : QObject(window.frame(kPage)
     Cmd_09_导出 = kit::button(f, "Cmd_09_导出", QStringLiteral("导出接图表…（&P）"),
                               QRect(180, 84, 136, 26));
     Cmd_09_保存->setEnabled(false);
+    Cmd_09_放大 = kit::button(f, "Cmd_09_放大", QStringLiteral("放大地图"), QRect(320, 84, 76, 26));
+    Cmd_09_放大->setToolTip(QStringLiteral("在可以调整大小的窗口中查看地图"));
     auto *hint = kit::label(f, "Label_09_Hint",
-                            QStringLiteral("滚轮缩放，拖动平移，双击图幅看参数"),
-                            QRect(326, 84, 256, 26));
+                            QStringLiteral("双击图幅看参数，滚轮缩放"),
+                            QRect(400, 84, 182, 26));
     hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     hint->setStyleSheet(QStringLiteral("color: #606060"));
 
@@ -204,7 +208,10 @@ SurveyAreaPage::SurveyAreaPage(MainWindow &window) : QObject(window.frame(kPage)
     Text_09_View01 = new QTextEdit(f);
     Text_09_View01->setObjectName(QStringLiteral("Text_09_View01"));
     Text_09_View01->setGeometry(4, 114, 176, 205);
-    Text_09_View01->setLineWrapMode(QTextEdit::NoWrap);
+    // The sheet numbers fit its width; the longer lines above them (the area's file, the
+    // count) wrap rather than run out of sight.
+    Text_09_View01->setLineWrapMode(QTextEdit::WidgetWidth);
+    Text_09_View01->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Text_09_Lines = new LineView(f);
     Text_09_Lines->setObjectName(QStringLiteral("Text_09_Lines"));
     Text_09_Lines->setGeometry(Text_09_View01->geometry());
@@ -244,6 +251,7 @@ SurveyAreaPage::SurveyAreaPage(MainWindow &window) : QObject(window.frame(kPage)
     });
     connect(Cmd_09_计算, &QPushButton::clicked, this, &SurveyAreaPage::compute);
     connect(Cmd_09_导出, &QPushButton::clicked, this, &SurveyAreaPage::exportPicture);
+    connect(Cmd_09_放大, &QPushButton::clicked, this, &SurveyAreaPage::showLargeMap);
     connect(Map_09, &SheetMapView::sheetActivated, this, &SurveyAreaPage::sheetOpened);
 
     QPushButton *save = Cmd_09_保存;
@@ -344,15 +352,46 @@ void SurveyAreaPage::compute() {
         showList(listParts, QString(), lines);
     else
         showList(listParts, lines->text(), nullptr);
-    Map_09->setScene(result->scene);
+    setMapScene(result->scene);
     m_result = std::move(result);
     m_window.state().Changes(kSurveyAreaPage) = 1;
 }
 
 void SurveyAreaPage::clearResult() {
     showList(listParts, QString(), nullptr);
-    Map_09->setScene(MapScene{});
+    setMapScene(MapScene{});
     m_result.reset();
+}
+
+void SurveyAreaPage::setMapScene(const MapScene &scene) {
+    Map_09->setScene(scene);
+    if (Map_09_Large)
+        Map_09_Large->setScene(scene);
+}
+
+void SurveyAreaPage::showLargeMap() {
+    if (!Window_09_Map) {
+        // A window of its own, over the main window (which stays on top of others).
+        auto *w = new QWidget(m_window.window(), Qt::Window | Qt::WindowStaysOnTopHint);
+        w->setObjectName(QStringLiteral("Window_09_Map"));
+        w->setWindowTitle(QStringLiteral("测区分幅 — 放大地图"));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        auto *layout = new QVBoxLayout(w);
+        layout->setContentsMargins(0, 0, 0, 0);
+        Map_09_Large = new SheetMapView(w);
+        Map_09_Large->setObjectName(QStringLiteral("Map_09_Large"));
+        layout->addWidget(Map_09_Large);
+        connect(Map_09_Large, &SheetMapView::sheetActivated, this, &SurveyAreaPage::sheetOpened);
+        Map_09_Large->setScene(Map_09->scene());
+        const QRect screen = m_window.screen() ? m_window.screen()->availableGeometry()
+                                               : QRect(0, 0, 1280, 800);
+        w->resize(std::min(1000, screen.width() * 4 / 5), std::min(720, screen.height() * 4 / 5));
+        w->move(screen.center() - w->rect().center());
+        Window_09_Map = w;
+    }
+    Window_09_Map->show();
+    Window_09_Map->raise();
+    Window_09_Map->activateWindow();
 }
 
 void SurveyAreaPage::exportPicture() {

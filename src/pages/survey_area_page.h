@@ -53,6 +53,9 @@ public:
     void clearResult();
     // Alt+P: the sheet index as a PNG, SVG or PDF file.
     void exportPicture();
+    // The map in a window of its own that can be resized (the same scene and gestures); made
+    // on first use, kept in step with the page's map after that.
+    void showLargeMap();
     // Opens the page with a rectangle typed as on the region page, at a scale-list position,
     // and computes it.
     void showRectangle(const QString &ldL, const QString &ldB, const QString &ruL,
@@ -66,10 +69,12 @@ public:
     TextInput *Text_09_ld_L, *Text_09_ld_B, *Text_09_ru_L, *Text_09_ru_B;
     Combo *Cmb_09_BL, *Cmb_09_Mode;
     OptionButton *Option_09_3, *Option_09_4; // new numbers, old numbers
-    QPushButton *Cmd_09_计算, *Cmd_09_保存, *Cmd_09_导出;
+    QPushButton *Cmd_09_计算, *Cmd_09_保存, *Cmd_09_导出, *Cmd_09_放大;
     QTextEdit *Text_09_View01;
     LineView *Text_09_Lines;
     SheetMapView *Map_09;
+    QWidget *Window_09_Map = nullptr; // the large map's window, once shown
+    SheetMapView *Map_09_Large = nullptr;
     ListPageParts listParts;
 
     // Asks for the picture's title, paper and orientation; nothing when cancelled. Tests put
@@ -81,6 +86,8 @@ signals:
     void sheetOpened(const QString &number);
 
 private:
+    void setMapScene(const MapScene &scene);
+
     MainWindow &m_window;
     // The last computed cover: what the picture shows.
     std::shared_ptr<const SurveyAreaSheets> m_result;

@@ -288,7 +288,7 @@ private slots:
             << QStringList{"Option_09_1", "Text_09_File", "Cmd_09_浏览", "Option_09_2",
                            "Text_09_ld_L", "Text_09_ld_B", "Text_09_ru_L", "Text_09_ru_B",
                            "Cmb_09_BL", "Cmb_09_Mode", "Option_09_3", "Option_09_4",
-                           "Cmd_09_计算", "Cmd_09_导出", "Text_09_View01", "TabStrip1",
+                           "Cmd_09_计算", "Cmd_09_导出", "Cmd_09_放大", "Text_09_View01", "TabStrip1",
                            "Option_09_1"}
             << false;
     }

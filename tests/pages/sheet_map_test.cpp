@@ -137,6 +137,17 @@ private slots:
         QCOMPARE(white, 0);
         // Outlined sheets show their fill between their edges; a tint has none of it.
         QCOMPARE(filled > 0, outlined);
+        if (outlined) {
+            // Every row of sheets has its upper edge, not only the columns theirs: down a line
+            // through the middle of a column of sheets, an edge row for each sheet (a few may
+            // lie under the graticule's lines).
+            const int x = static_cast<int>(view.toPixel(QPointF(100 + 150.5 * dx, 30), size).x());
+            const QColor edge(70, 130, 70);
+            int edges = 0;
+            for (int y = static_cast<int>(std::ceil(ne.y())); y <= static_cast<int>(sw.y()); ++y)
+                edges += image.pixelColor(x, y) == edge;
+            QVERIFY2(edges >= n - 10 && edges <= n + 1, qPrintable(QString::number(edges)));
+        }
         QCOMPARE(image.pixelColor(2, static_cast<int>(sw.y()) + 10), QColor(Qt::white));
     }
 

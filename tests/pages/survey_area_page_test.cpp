@@ -482,6 +482,34 @@ private slots:
         QVERIFY(!page->Map_09->scene().sheets.empty());
     }
 
+    // 放大地图: the same map in a window of its own that can be resized, with the gestures of
+    // the page's: a double-click there opens the sheet too; a new result reaches it.
+    void largeMapIsTheSameMapInAResizableWindow() {
+        App app;
+        SurveyAreaPage *page = computedExample(app);
+        page->Cmd_09_放大->click();
+        QWidget *w = page->Window_09_Map;
+        QVERIFY(w && w->isVisible());
+        QVERIFY(w->isWindow());
+        QVERIFY(w->maximumSize().width() > 2000); // nothing holds its size
+        QVERIFY(w->width() > page->Map_09->width() * 3 / 2);
+        w->resize(700, 500);
+        QTRY_COMPARE(page->Map_09_Large->size(), QSize(700, 500));
+        QCOMPARE(page->Map_09_Large->scene().sheets.size(), page->Map_09->scene().sheets.size());
+        saveArtefact(w, QStringLiteral("survey-area-large-map.png"), 1);
+        const MapSheet &first = page->Map_09_Large->scene().sheets.front();
+        const QPointF centre = page->Map_09_Large->view().toPixel(
+            QPointF((first.west + first.east) / 2, (first.south + first.north) / 2),
+            page->Map_09_Large->size());
+        QTest::mouseDClick(page->Map_09_Large, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        QCOMPARE(app.window->currentPage(), 3);
+        QCOMPARE(app.pages.parameters->Text_03_In_TH->text(), first.number);
+        // A failed 计算 empties it as it empties the page's map.
+        page->Text_09_File->setText(app.path("gone.geojson"));
+        page->Cmd_09_计算->click();
+        QVERIFY(page->Map_09_Large->scene().sheets.empty());
+    }
+
     // A 计算 that fails (the file is gone) empties the page too, and says why.
     void aFailedCoverLeavesNothingStanding() {
         App app;
