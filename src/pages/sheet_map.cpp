@@ -155,7 +155,7 @@ const QColor &SheetMapPainter::boundaryPen() {
 }
 
 void SheetMapPainter::paint(QPainter &p, const MapScene &scene, const MapView &view, QSizeF size,
-                            bool graticuleLabels) {
+                            Parts parts) {
     p.save();
     p.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
     const QRectF frame(QPointF(0, 0), size);
@@ -226,7 +226,8 @@ void SheetMapPainter::paint(QPainter &p, const MapScene &scene, const MapView &v
         const QRectF r(QPointF(left, top), QPointF(right, bottom));
         (s.inside ? whole : cut).push_back(r);
         const QRectF visible = r.intersected(frame);
-        if (visible.height() > lineHeight && visible.width() > digit * s.number.size() * 0.6 &&
+        if (parts.numbers && visible.height() > lineHeight &&
+            visible.width() > digit * s.number.size() * 0.6 &&
             metrics.horizontalAdvance(s.number) + 4 < visible.width())
             labels.push_back({visible, &s.number});
     }
@@ -242,7 +243,8 @@ void SheetMapPainter::paint(QPainter &p, const MapScene &scene, const MapView &v
     if (!tint.isNull())
         p.drawImage(QPointF(0, 0), tint);
 
-    drawGraticule(p, view, size, graticuleLabels);
+    if (parts.graticule)
+        drawGraticule(p, view, size, parts.graticuleLabels);
 
     // The area's own polygons on top, holes and all.
     QPainterPath path;

@@ -61,10 +61,19 @@ public:
     static const QColor &cutFill();
     static const QColor &boundaryPen();
 
-    // Draws the scene as seen through `view` onto `painter`, over the rectangle (0, 0, size);
-    // without `graticuleLabels` the lines are drawn unlabelled (a picture labels its frame).
+    // What is drawn besides the sheets and the area: the screen has all of it; a printed
+    // sheet index draws its own grid labels and its numbers (sized to the paper) itself.
+    struct Parts {
+        bool graticule = true;
+        bool graticuleLabels = true;
+        bool numbers = true;
+    };
+    // Draws the scene as seen through `view` onto `painter`, over the rectangle (0, 0, size).
     static void paint(QPainter &painter, const MapScene &scene, const MapView &view, QSizeF size,
-                      bool graticuleLabels = true);
+                      Parts parts);
+    static void paint(QPainter &painter, const MapScene &scene, const MapView &view, QSizeF size) {
+        paint(painter, scene, view, size, Parts{});
+    }
 
     // The graticule's step in minutes for the view: the first of 1', 2', 5' ... 30° that leaves
     // its lines far enough apart.

@@ -3,6 +3,7 @@
 #include "support/interrupt.h"
 
 #include "geodesy/angle_text.h"
+#include "formats/sheet_index.h"
 #include "geometry/area.h"
 #include "numbering/scale_table.h"
 #include "pages/page_kit.h"
@@ -21,6 +22,7 @@
 #include "tasks/sheet_lists.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -36,6 +38,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <future>
+#include <set>
 
 namespace gridvane {
 
@@ -122,6 +126,61 @@ void addRings(const std::vector<formats::AreaFeature> &features, MapScene &scene
             }
     }
 }
+// What the picture says around the list: the neighbouring sheets (those of the grid next to
+// a listed sheet, not listed themselves), the Gauss-Krüger zones (6° at 1:25,000 and smaller,
+// 3° at 1:10,000 and larger) and the 1:1,000,000 sheets.
+void describeSurroundings(int k, bool old, SurveyAreaSheets &out) {
+    const auto &sheets = out.scene.sheets;
+    if (sheets.empty())
+        return;
+    const double dLon = sheets.front().east - sheets.front().west;
+    const double dLat = sheets.front().north - sheets.front().south;
+    auto cell = [&](double west, double south) {
+        return std::pair<long long, long long>{std::llround(west / dLon), std::llround(south / dLat)};
+    };
+    std::set<std::pair<long long, long long>> listed;
+    for (const MapSheet &s : sheets)
+        listed.insert(cell(s.west, s.south));
+    std::set<std::pair<long long, long long>> around;
+    for (const auto &[col, row] : listed)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (!listed.count({col + dx, row + dy}))
+                    around.insert({col + dx, row + dy});
+    char number[GV_OLD_NUMBER_SIZE];
+    for (const auto &[col, row] : around) {
+        const double west = col * dLon, south = row * dLat;
+        if (gv_locate(west + dLon / 2, south + dLat / 2, out.denominator, old ? GV_OLD : 0, number,
+                      sizeof number) != GV_OK)
+            continue; // beyond the numbering (the equator, 180°)
+        out.neighbours.push_back(
+            MapSheet{west, south, west + dLon, south + dLat, QString::fromLatin1(number), false});
+    }
+
+    const bool threeDegrees = k >= 7;
+    std::set<int> zones;
+    std::set<std::string> maps;
+    for (const MapSheet &s : sheets) {
+        zones.insert(threeDegrees ? formats::zone3Of(s.west, s.east)
+                                  : formats::zone6Of(s.west, s.east));
+        // The new number of a 1:1,000,000 sheet is written short ("J50"), as the pages write it.
+        if (gv_locate((s.west + s.east) / 2, (s.south + s.north) / 2, 1000000, old ? GV_OLD : 0,
+                      number, sizeof number) == GV_OK)
+            maps.insert(old ? std::string(number) : std::string(number).substr(0, 3));
+    }
+    QStringList zoneNumbers, meridians;
+    for (int z : zones) {
+        zoneNumbers << QString::number(z);
+        meridians << QStringLiteral("%1°").arg(threeDegrees ? 3 * z : 6 * z - 3);
+    }
+    out.zones = QStringLiteral("%1° 带第 %2 带，中央经线 %3")
+                    .arg(threeDegrees ? 3 : 6)
+                    .arg(zoneNumbers.join(QStringLiteral("、")), meridians.join(QStringLiteral("、")));
+    QStringList mapNumbers;
+    for (const std::string &m : maps)
+        mapNumbers << QString::fromStdString(m);
+    out.map1m = mapNumbers.join(QStringLiteral("、"));
+}
 } // namespace
 
 std::string coverSurveyAreaForMap(const gis::SurveyAreaRequest &request, int k, uint32_t flags,
@@ -152,6 +211,7 @@ std::string coverSurveyAreaForMap(const gis::SurveyAreaRequest &request, int k, 
                                   QString::fromLatin1(shown), item.overlap >= 1});
     }
     addRings(area.features, out.scene);
+    describeSurroundings(k, old, out);
     return "";
 }
 
@@ -277,6 +337,11 @@ SurveyAreaPage::SurveyAreaPage(MainWindow &window) : QObject(window.frame(kPage)
                             return false;
                         (*v ? oldNumbers : newNumbers)->setValue(true);
                         (*v ? newNumbers : oldNumbers)->setValue(false);
+                        return true;
+                    }},
+         SettingKey{"制图单位", [this] { return m_layout.producer.toStdString(); },
+                    [this](const std::string &text) {
+                        m_layout.producer = QString::fromStdString(text);
                         return true;
                     }}}});
 }
@@ -405,6 +470,8 @@ void SurveyAreaPage::exportPicture() {
     auto layout = askLayout(proposed);
     if (!layout)
         return;
+    if (layout->producer != m_layout.producer)
+        m_window.state().Changes(kSurveyAreaPage) = 1; // the producer is kept in the settings
     m_layout = *layout;
     m_title = layout->title;
     // The first picture is proposed beside the boundary file, named after its title.
@@ -427,23 +494,109 @@ void SurveyAreaPage::exportPicture() {
     m_lastPicture = path;
     SheetIndexContent content;
     content.scene = &m_result->scene;
+    content.neighbours = m_result->neighbours;
     content.denominator = m_result->denominator;
     content.datum = datumName(m_result->geographicEpsg);
-    content.sheets = static_cast<long long>(m_result->scene.sheets.size());
+    content.zones = m_result->zones;
+    content.map1m = m_result->map1m;
     content.date = QDate::currentDate();
+
+    // Numbers too small to be read on this paper: said before anything is written, with the
+    // larger paper where that is enough, and pages of tiles at a legible scale.
+    SheetIndexLayout chosen = *layout;
+    chosen.tiled = false;
+    SheetIndexPlan plan = planSheetIndex(content, chosen);
+    if (!plan.legible()) {
+        std::optional<SheetIndexLayout> larger;
+        if (!chosen.a3) {
+            for (bool portrait : {chosen.portrait, !chosen.portrait}) {
+                SheetIndexLayout a3 = chosen;
+                a3.a3 = true;
+                a3.portrait = portrait;
+                if (planSheetIndex(content, a3).legible()) {
+                    larger = a3;
+                    break;
+                }
+            }
+        }
+        SheetIndexLayout tiled = chosen;
+        tiled.tiled = true;
+        const int pages = plan.pages(tiled);
+        auto paperName = [](const SheetIndexLayout &l) {
+            return QStringLiteral("%1 %2").arg(l.a3 ? QStringLiteral("A3") : QStringLiteral("A4"),
+                                               l.portrait ? QStringLiteral("纵向")
+                                                          : QStringLiteral("横向"));
+        };
+        QString text = QStringLiteral("在 %1 纸上，图号只能印到 %2 毫米高，小于 1.5 毫米，无法辨认。")
+                           .arg(paperName(chosen))
+                           .arg(plan.numberPoints * 25.4 / 72, 0, 'f', 1);
+        text += QStringLiteral("\r\n\r\n");
+        if (larger)
+            text += QStringLiteral("是：改用 %1 纸，一页印出全部图号；\r\n否：").arg(paperName(*larger));
+        else
+            text += QStringLiteral("是：");
+        text += QStringLiteral("分 %1 页输出：第 1 页为总图，其后 %2 页按清晰的比例印出全部图号；")
+                    .arg(pages)
+                    .arg(pages - 1);
+        if (!larger)
+            text += QStringLiteral("\r\n否：仍然一页输出，不印图号；");
+        text += QStringLiteral("\r\n取消：不导出。");
+        const Answer a = d.message(Message{text.toStdString(), kTitle, MessageIcon::Question,
+                                           MessageButtons::YesNoCancel});
+        if (a == Answer::Cancel)
+            return;
+        if (larger && a == Answer::Yes) {
+            chosen = *larger;
+            plan = planSheetIndex(content, chosen);
+        } else if (larger ? a == Answer::No : a == Answer::Yes) {
+            chosen = tiled;
+        }
+    }
+
+    // The picture is formed beside the window, which shows that it works and can stop it.
+    std::atomic<bool> stop{false};
     d.setWaitCursor(true);
-    const QByteArray bytes = sheetIndexBytes(content, *layout, *format);
+    d.beginStoppable(QStringLiteral("正在导出接图表……"));
+    auto job = std::async(std::launch::async, [&] {
+        return sheetIndexFiles(content, chosen, plan, *format, &stop);
+    });
+    while (job.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        if (d.stopRequested())
+            stop = true;
+    const std::vector<QByteArray> files = job.get();
+    d.endStoppable();
     d.setWaitCursor(false);
-    const std::string target = path.toStdString();
-    durable::ReplacingFile file;
-    int err = bytes.isEmpty() ? EIO : file.open(target);
-    if (!err && std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file.file()) !=
-                    static_cast<size_t>(bytes.size()))
-        err = errno ? errno : EIO;
-    if (!err)
-        err = file.commit();
-    if (err)
-        d.message(text::ioFailure(text::ioErrorFromErrno(err, target)));
+    if (stop)
+        return;
+    const QStringList paths = sheetIndexPaths(path, static_cast<int>(files.size()));
+    for (size_t i = 0; i < files.size() || files.empty(); ++i) {
+        const std::string target = paths.value(static_cast<qsizetype>(i)).toStdString();
+        if (files.empty()) {
+            d.message(text::ioFailure(text::ioErrorFromErrno(EIO, path.toStdString())));
+            return;
+        }
+        const QByteArray &bytes = files[i];
+        durable::ReplacingFile file;
+        int err = file.open(target);
+        if (!err && std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()),
+                                file.file()) != static_cast<size_t>(bytes.size()))
+            err = errno ? errno : EIO;
+        if (!err)
+            err = file.commit();
+        if (err) {
+            d.message(text::ioFailure(text::ioErrorFromErrno(err, target)));
+            return;
+        }
+    }
+    QString done = QStringLiteral("接图表已导出到“%1”").arg(QDir::toNativeSeparators(path));
+    if (files.size() > 1)
+        done += QStringLiteral("，其后各页为“%1”等，共 %2 个文件")
+                    .arg(QDir::toNativeSeparators(paths.value(1)))
+                    .arg(files.size());
+    else if (chosen.tiled)
+        done += QStringLiteral("，共 %1 页").arg(plan.pages(chosen));
+    done += QStringLiteral("。");
+    d.message(Message{done.toStdString(), kTitle, MessageIcon::Information});
 }
 
 void SurveyAreaPage::showRectangle(const QString &ldL, const QString &ldB, const QString &ruL,
@@ -487,9 +640,13 @@ std::optional<SheetIndexLayout> askLayoutDialog(QWidget *parent, const SheetInde
     auto *orientation = new QComboBox(&dialog);
     orientation->addItems({QStringLiteral("横向"), QStringLiteral("纵向")});
     orientation->setCurrentIndex(proposed.portrait ? 1 : 0);
-    form->addRow(QStringLiteral("标题："), title);
+    auto *producer = new QLineEdit(proposed.producer, &dialog);
+    producer->setObjectName(QStringLiteral("Text_09_Producer"));
+    producer->setPlaceholderText(QStringLiteral("印在图下的单位名称，可不填"));
+    form->addRow(QStringLiteral("测区名称："), title);
     form->addRow(QStringLiteral("纸张："), paper);
     form->addRow(QStringLiteral("方向："), orientation);
+    form->addRow(QStringLiteral("制图单位："), producer);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
@@ -503,6 +660,7 @@ std::optional<SheetIndexLayout> askLayoutDialog(QWidget *parent, const SheetInde
     chosen.title = title->text();
     chosen.a3 = paper->currentIndex() == 1;
     chosen.portrait = orientation->currentIndex() == 1;
+    chosen.producer = producer->text().trimmed();
     return chosen;
 }
 

@@ -35,6 +35,9 @@ struct SurveyAreaSheets {
     int denominator = 0;
     int geographicEpsg = 4490;
     std::string areaName;
+    std::vector<MapSheet> neighbours; // the sheets around the area's edge (for the picture)
+    QString zones;                    // "6° 带第 20 带，中央经线 117°"
+    QString map1m;                    // the 1:1,000,000 sheets: "J50、J51"
 };
 
 // Reads the area and covers it at scale index `k` with the cover flags; the numbers are the old
@@ -77,8 +80,8 @@ public:
     SheetMapView *Map_09_Large = nullptr;
     ListPageParts listParts;
 
-    // Asks for the picture's title, paper and orientation; nothing when cancelled. Tests put
-    // their own answer here.
+    // Asks for the picture's title, paper, orientation and producer; nothing when cancelled.
+    // Tests put their own answer here.
     std::function<std::optional<SheetIndexLayout>(const SheetIndexLayout &)> askLayout;
 
 signals:

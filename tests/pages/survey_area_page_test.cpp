@@ -286,9 +286,11 @@ private slots:
             return std::optional<SheetIndexLayout>(l);
         };
 
-        // PNG: 300 dpi, A4 landscape.
+        // PNG: 300 dpi, A4 landscape; a word when it is written.
         app.dialogs.saveNames.push_back(app.path("index.png"));
         page->Cmd_09_导出->click();
+        QCOMPARE(msgText(app.dialogs, app.dialogs.messages.size() - 1),
+                 QStringLiteral("接图表已导出到“%1”。").arg(app.path("index.png")));
         QCOMPARE(proposedTitle, QStringLiteral("county"));
         // Named after the title, beside the boundary file.
         QCOMPARE(app.dialogs.lastProposed, app.path("西乡东乡测区接图表.png"));
@@ -316,6 +318,9 @@ private slots:
                      qPrintable(n));
         QVERIFY(svg.contains(QStringLiteral("西乡东乡测区接图表")));
         QVERIFY(svg.contains(QStringLiteral("<path")));
+        // Its text names fonts other programs find on Chinese Windows and on Linux.
+        QVERIFY(svg.contains(QStringLiteral("font-family=\"%1\"").arg(QLatin1String(kSvgFontFamilies))));
+        QVERIFY(!svg.contains(QRegularExpression(QStringLiteral("font-family=\"(?!'Microsoft YaHei')"))));
         // The datum the file's degrees are on: GeoJSON's own, WGS 84.
         QVERIFY(svg.contains(QStringLiteral(">WGS 84</text>")));
 
@@ -330,7 +335,10 @@ private slots:
         QCOMPARE(text.code, 0);
         QVERIFY2(text.out.contains(QStringLiteral("西乡东乡测区接图表")), qPrintable(text.out));
         QVERIFY(text.out.contains(QStringLiteral("完整图幅")));
-        QVERIFY(text.out.contains(QStringLiteral("图幅数：8")));
+        QVERIFY2(text.out.contains(QStringLiteral("共 8 幅")), qPrintable(text.out));
+        QVERIFY(text.out.contains(QStringLiteral("中央经线 117°")));
+        QVERIFY(text.out.contains(QStringLiteral("1：100 万图幅：J50　")) ||
+                text.out.contains(QStringLiteral("1：100 万图幅：J50\n")));
         for (const QString &n : numbers)
             QVERIFY2(text.out.contains(n), qPrintable(n));
         const Run render =
@@ -344,15 +352,141 @@ private slots:
         QFile::copy(app.path("index.png"), QStringLiteral(GRIDVANE_ARTEFACTS "/sheet-index.png"));
 
         // Any other ending is refused with a word, nothing written.
+        size_t before = app.dialogs.messages.size();
         app.dialogs.saveNames.push_back(app.path("index.jpg"));
         page->Cmd_09_导出->click();
         QVERIFY(!QFile::exists(app.path("index.jpg")));
-        QCOMPARE(app.dialogs.messages.size(), size_t(2));
-        // A folder that cannot be written: the write's own message.
+        QCOMPARE(app.dialogs.messages.size(), before + 1);
+        // A folder that cannot be written: the write's own message, and no word of success.
         app.dialogs.saveNames.push_back(app.path("no/such/folder/index.png"));
         page->Cmd_09_导出->click();
-        QCOMPARE(app.dialogs.messages.size(), size_t(3));
-        QVERIFY(msgText(app.dialogs, 2).contains(QStringLiteral("no/such/folder")));
+        QCOMPARE(app.dialogs.messages.size(), before + 2);
+        QVERIFY(msgText(app.dialogs, before + 1).contains(QStringLiteral("no/such/folder")));
+        // The export ran as a job the user could stop, and left no box or cursor behind.
+        QVERIFY(app.dialogs.stopQuestions >= 1);
+        QCOMPARE(app.dialogs.stoppablesOpen, 0);
+        QCOMPARE(app.dialogs.waitCursorOn, 0);
+    }
+
+    // Every sheet number printed legibly (at least 1.5 mm, read back from the PDF by poppler),
+    // on one page where the paper allows, else on A3 or on tiles after an overview, as the
+    // user chooses when asked. The PDFs and a rendering of their pages are kept for a look.
+    void everyNumberIsPrintedLegibly_data() {
+        QTest::addColumn<int>("scalePosition");
+        QTest::addColumn<bool>("a3");
+        QTest::addColumn<bool>("portrait");
+        QTest::addColumn<bool>("preferTiles");
+        for (auto [name, position] : {std::pair("50000", 3), std::pair("10000", 1),
+                                      std::pair("5000", 0)}) {
+            QTest::newRow(qPrintable(QStringLiteral("1:%1 A4 landscape").arg(name)))
+                << position << false << false << false;
+            QTest::newRow(qPrintable(QStringLiteral("1:%1 A4 portrait, tiles").arg(name)))
+                << position << false << true << true;
+            QTest::newRow(qPrintable(QStringLiteral("1:%1 A3 landscape").arg(name)))
+                << position << true << false << true;
+        }
+    }
+    void everyNumberIsPrintedLegibly() {
+        QFETCH(int, scalePosition);
+        QFETCH(bool, a3);
+        QFETCH(bool, portrait);
+        QFETCH(bool, preferTiles);
+        App app;
+        writeSettings(app, boundaryIn(app), scalePosition, 0, 0);
+        app.start();
+        SurveyAreaPage *page = app.pages.surveyArea;
+        page->Cmd_09_计算->click();
+        QStringList numbers;
+        for (const MapSheet &s : page->Map_09->scene().sheets)
+            numbers << s.number;
+        QVERIFY(!numbers.isEmpty());
+        page->askLayout = [&](const SheetIndexLayout &proposed) {
+            SheetIndexLayout l = proposed;
+            l.a3 = a3;
+            l.portrait = portrait;
+            l.producer = QStringLiteral("某测绘院");
+            return std::optional<SheetIndexLayout>(l);
+        };
+        const QString tag = QString::fromLatin1(QTest::currentDataTag())
+                                .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")),
+                                         QStringLiteral("-"));
+        const QString pdf = app.path(qPrintable(tag + QStringLiteral(".pdf")));
+        // Where the paper is too small, a question comes first: answered 取消 the first time,
+        // to read it, and nothing is written; without one, the picture is written at once.
+        app.dialogs.saveNames.push_back(pdf);
+        app.dialogs.answers.push_back(Answer::Cancel);
+        const size_t before = app.dialogs.messages.size();
+        page->Cmd_09_导出->click();
+        const bool asked = app.dialogs.answers.empty();
+        app.dialogs.answers.clear();
+        QCOMPARE(QFile::exists(pdf), !asked);
+        bool tiles = false;
+        if (asked) {
+            const QString question = msgText(app.dialogs, before);
+            QVERIFY2(question.contains(QStringLiteral("小于 1.5 毫米")), qPrintable(question));
+            const bool largerOffered = question.contains(QStringLiteral("改用"));
+            tiles = preferTiles || !largerOffered;
+            app.dialogs.answers.push_back(largerOffered == tiles ? Answer::No : Answer::Yes);
+            app.dialogs.saveNames.push_back(pdf);
+            page->Cmd_09_导出->click();
+            QVERIFY(app.dialogs.answers.empty());
+            QVERIFY(QFile::exists(pdf));
+        }
+        QDir().mkpath(QStringLiteral(GRIDVANE_ARTEFACTS));
+        const QString kept = QStringLiteral(GRIDVANE_ARTEFACTS "/sheet-index-") + tag;
+        QFile::remove(kept + QStringLiteral(".pdf"));
+        QFile::copy(pdf, kept + QStringLiteral(".pdf"));
+
+        // poppler's words with their boxes, page by page.
+        const Run info = run(QStringLiteral("pdfinfo"), {pdf});
+        const QRegularExpressionMatch pagesMatch =
+            QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info.out);
+        QVERIFY(pagesMatch.hasMatch());
+        const int pages = pagesMatch.captured(1).toInt();
+        QCOMPARE(pages > 1, tiles);
+        const Run boxes = run(QStringLiteral("pdftotext"),
+                              {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        QCOMPARE(boxes.code, 0);
+        const QRegularExpression word(QStringLiteral(
+            "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+        const QStringList pageTexts = boxes.out.split(QStringLiteral("<page "));
+        QSet<QString> printed;
+        for (int pg = 1; pg < pageTexts.size(); ++pg) {
+            if (tiles && pg == 1)
+                continue; // the overview carries the tiles, not the numbers
+            for (const QRegularExpressionMatch &m : word.globalMatch(pageTexts[pg])) {
+                const QString text = m.captured(5);
+                if (!numbers.contains(text))
+                    continue;
+                const double height = m.captured(4).toDouble() - m.captured(2).toDouble();
+                QVERIFY2(height >= kMinNumberPoints * 0.95,
+                         qPrintable(text + QStringLiteral(" %1 pt").arg(height)));
+                printed.insert(text);
+            }
+        }
+        for (const QString &n : numbers)
+            QVERIFY2(printed.contains(n), qPrintable(n + QStringLiteral(" not printed")));
+        // A look at the first page and, with tiles, the second.
+        for (int pg = 1; pg <= std::min(pages, 2); ++pg)
+            QCOMPARE(run(QStringLiteral("pdftoppm"),
+                         {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+                          QStringLiteral("-f"), QString::number(pg), QStringLiteral("-l"),
+                          QString::number(pg), QStringLiteral("-singlefile"), pdf,
+                          kept + QStringLiteral("-p%1").arg(pg)})
+                         .code,
+                     0);
+        // The footer's rows never overlap: the legend's words lie above the notes' lines.
+        double legendBottom = 0, notesTop = 1e9;
+        for (const QRegularExpressionMatch &m : word.globalMatch(pageTexts.value(1))) {
+            const QString text = m.captured(5);
+            if (text.contains(QStringLiteral("完整图幅")) || text.contains(QStringLiteral("测区边界")))
+                legendBottom = std::max(legendBottom, m.captured(4).toDouble());
+            if (text.startsWith(QStringLiteral("坐标系")) || text.startsWith(QStringLiteral("图幅：")))
+                notesTop = std::min(notesTop, m.captured(2).toDouble());
+        }
+        QVERIFY2(legendBottom > 0 && notesTop < 1e9 && legendBottom <= notesTop,
+                 qPrintable(QStringLiteral("%1 %2").arg(legendBottom).arg(notesTop)));
+        QVERIFY(boxes.out.contains(QStringLiteral("某测绘院")));
     }
 
     // The map at 100 % and 200 %, kept for a look; and what the eye would check, by pixels: the
