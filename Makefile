@@ -83,6 +83,7 @@ qgis-plugin: windows-build
 bench: build
 	./$(BUILD_DIR)/bench/gridvane_bench
 	./$(BUILD_DIR)/bench/gridvane_window_bench
+	xvfb-run -a bash bench/startup.sh $(BUILD_DIR)/Gridvane
 	./$(BUILD_DIR)/bench/gridvane_capi_bench
 	bash bench/cli_throughput.sh $(BUILD_DIR)
 	bash bench/postgres_bench.sh $(BUILD_DIR)

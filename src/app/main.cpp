@@ -4,11 +4,38 @@
 #include "shell/settings_file.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+// For the start-up benchmark: with GRIDVANE_REPORT_STARTUP set, the moment the window is first
+// painted (milliseconds since the epoch, as the benchmark's clock reads them) goes to standard
+// output and the program ends.
+class ReportFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            std::printf("painted %lld\n",
+                        static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+            std::fflush(stdout);
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_done = false;
+};
+} // namespace
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
@@ -38,6 +65,8 @@ int main(int argc, char **argv) {
         return 0; // another instance runs: it has been told, and this one ends at once
     if (QScreen *screen = QApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - window.rect().center());
+    if (qEnvironmentVariableIsSet("GRIDVANE_REPORT_STARTUP"))
+        window.installEventFilter(new ReportFirstPaint(&window));
     window.show();
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
     return app.exec();
