@@ -108,6 +108,10 @@ void TextInput::applyColours() {
     QPalette p = m_edit->palette();
     p.setColor(QPalette::Base, m_back);
     p.setColor(QPalette::Text, m_fore);
+    // A field left by Tab keeps its selection but no longer shows it, as the system's edit
+    // boxes do: only the field with the focus looks selected.
+    p.setColor(QPalette::Inactive, QPalette::Highlight, m_back);
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, m_fore);
     m_edit->setPalette(p);
     update();
 }
