@@ -11,11 +11,14 @@ all: build
 setup:
 	@bash scripts/setup.sh
 
-# The QGIS plugin zip carries gridvane.dll for QGIS on Windows where the Windows build made one.
+# The QGIS plugin zip carries gridvane.dll for QGIS on Windows where the Windows build made one,
+# and the command line's suites run against gridvane-cli.exe where it was built.
 WIN_DLL = $(wildcard $(CURDIR)/$(WIN_DIR)/gridvane.dll)
+WIN_EXE = $(wildcard $(CURDIR)/$(WIN_DIR)/gridvane-cli.exe)
 
 configure: setup
-	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DGRIDVANE_WINDOWS_DLL=$(WIN_DLL) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DGRIDVANE_WINDOWS_DLL=$(WIN_DLL) \
+		-DGRIDVANE_WINDOWS_CLI=$(WIN_EXE) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -29,21 +32,21 @@ CLI_DIR ?= build-cli
 
 WIN_DIR ?= build-win
 
-# The Windows build first, so that the plugin zip of the full build carries its DLL. The Qt-free
-# build runs the command line's suite against the Windows .exe, and its own gridvane-cli through
-# the documented commands: the rest of its tests are the full build's, just run on the same code.
-test: cli-build build fuzz-build
+# The core is compiled once for Linux: the full build runs every suite, the command line's also
+# against the Windows .exe (built first, so that the plugin zip carries its DLL too), and proves
+# that the command line and the library stand without Qt. The Windows build runs the library's
+# tests under wine (its own compiler and platform layer); the fuzz build, instrumented, runs the
+# fuzz targets over their corpora.
+test: windows-build build fuzz-build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
-	cd $(CLI_DIR) && ctest --output-on-failure -j $(JOBS) -R '^windows\.|^cli_documented_commands$$'
 	cd $(WIN_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(FUZZ_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# The library and gridvane-cli alone, without Qt or the help compiler, with their tests; and the
-# same command-line tests against the Windows build under wine64.
-cli-build: setup windows-build
+# The library and gridvane-cli alone, without Qt or the help compiler, with their tests (for a
+# machine without Qt; `make test` proves this configuration without building it twice).
+cli-build: setup
 	@cmake -S . -B $(CLI_DIR) -DCMAKE_BUILD_TYPE=Release -DGRIDVANE_GUI=OFF -DGRIDVANE_BENCH=OFF \
-		-DGRIDVANE_POSTGRES=OFF -DGRIDVANE_PYTHON=OFF \
-		-DGRIDVANE_WINDOWS_CLI=$(CURDIR)/$(WIN_DIR)/gridvane-cli.exe >/dev/null
+		-DGRIDVANE_POSTGRES=OFF -DGRIDVANE_PYTHON=OFF >/dev/null
 	@cmake --build $(CLI_DIR) -j $(JOBS)
 
 # gridvane-cli.exe for 64-bit Windows, cross-built with mingw-w64 and linked statically, with the
