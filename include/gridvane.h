@@ -53,7 +53,8 @@ enum { GV_OLD = 1u << 0,          /* old (hyphenated) numbers instead of new one
        GV_WINDOW_RULE = 1u << 1,  /* the window's whole-second rule */
        GV_WKT = 1u << 2,          /* geometry given as WKT text (default: WKB) */
        GV_COVER_WITHIN = 1u << 3, /* cover: only sheets wholly inside the area */
-       GV_COVER_CENTRE = 1u << 4  /* cover: sheets whose centre lies in the area */ };
+       GV_COVER_CENTRE = 1u << 4, /* cover: sheets whose centre lies in the area */
+       GV_SHORT_NAME = 1u << 5    /* gv_column_name: the Shapefile form (10 characters) */ };
 
 GV_API const char *gv_version(void);                 /* "1.30" etc. */
 GV_API const char *gv_last_message(void);            /* "" when the thread's last call succeeded */
@@ -78,6 +79,10 @@ GV_API gv_error gv_sheet_read(const char *text, gv_sheet *sheet);
 GV_API gv_error gv_convert(const char *number, char *out, size_t size);   /* new <-> old */
 /* The sheet of a smaller scale (larger denominator) that holds this one. */
 GV_API gv_error gv_parent(const char *number, int32_t denominator, uint32_t flags, char *out, size_t size);
+/* The name of a column of sheet numbers at a scale, as every face names it: "sheet_50000" for new
+   numbers, "old_50000" with GV_OLD; with GV_SHORT_NAME "S50000" and "O50000". GV_E_NO_OLD for
+   old numbers at 1:2,000 and larger. */
+GV_API gv_error gv_column_name(int32_t denominator, uint32_t flags, char *out, size_t size);
 /* The eight neighbours: nw n ne w e sw s se, each at out + i * stride, "" where none. */
 GV_API gv_error gv_neighbours(const char *number, uint32_t flags, char *out, size_t stride);
 
@@ -86,8 +91,10 @@ typedef struct gv_list gv_list;
 typedef struct gv_item {
     const char *number;                    /* valid until the next gv_list_next */
     double west, south, east, north;       /* degrees */
-    double overlap;                        /* share of the sheet inside the area, 0..1 (1 for
-                                              rectangle and sheet lists) */
+    double overlap;                        /* share of the sheet's area (in degrees) inside the
+                                              area or the rectangle, 0..1; exactly 1 for a sheet
+                                              that lies inside (a share within 1e-9 of the whole
+                                              counts as whole), and for a sheet's own sheets */
 } gv_item;
 GV_API gv_list *gv_region(double west, double south, double east, double north, int32_t denominator,
                    uint32_t flags, gv_error *error);

@@ -179,16 +179,25 @@ def children(number, scale, max_sheets=MAX_SHEETS):
     return _gridvane.children(str(number), int(scale), int(max_sheets))
 
 
+def column_name(scale, old=False, short=False):
+    """The name of the column of sheet numbers at a scale that every face writes: "sheet_50000",
+    "old_50000" for old numbers; short: "S50000" and "O50000", unique in a Shapefile's ten
+    characters."""
+    return _gridvane.column_name(int(scale), bool(old), bool(short))
+
+
 def neighbours(number, old=False):
     """The eight neighbours of a sheet: a dict nw n ne w e sw s se (None beyond the grid)."""
     return _gridvane.neighbours(str(number), bool(old))
 
 
-def region(west, south, east, north, scale, max_sheets=MAX_SHEETS):
+def region(west, south, east, north, scale, max_sheets=MAX_SHEETS, with_overlap=False):
     """The sheets covering a rectangle of longitude and latitude (degrees), south to north,
-    each row west to east. More than max_sheets sheets are refused with ValueError."""
+    each row west to east; with_overlap: (sheet, share of the sheet inside the rectangle) pairs,
+    the share exactly 1 for a sheet inside. More than max_sheets sheets are refused with
+    ValueError."""
     return _gridvane.region(float(west), float(south), float(east), float(north), int(scale),
-                            int(max_sheets))
+                            int(max_sheets), bool(with_overlap))
 
 
 def cover(geometry, scale, mode="intersects", min_overlap=0.0, max_sheets=MAX_SHEETS):

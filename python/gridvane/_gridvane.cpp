@@ -331,9 +331,10 @@ PYBIND11_MODULE(_gridvane, m) {
         gv_error e = GV_OK;
         return listOf(gv_contained(number.c_str(), scale, 0, &e), e, false, maxSheets);
     });
-    m.def("region", [](double w, double s, double e, double n, int32_t scale, long long maxSheets) {
+    m.def("region", [](double w, double s, double e, double n, int32_t scale, long long maxSheets,
+                       bool withOverlap) {
         gv_error error = GV_OK;
-        return listOf(gv_region(w, s, e, n, scale, 0, &error), error, false, maxSheets);
+        return listOf(gv_region(w, s, e, n, scale, 0, &error), error, withOverlap, maxSheets);
     });
     m.def("cover", [](const py::bytes &geometry, bool wkt, int32_t scale, uint32_t mode,
                       double minOverlap, long long maxSheets) {
@@ -350,6 +351,12 @@ PYBIND11_MODULE(_gridvane, m) {
     m.attr("COVER_WITHIN") = static_cast<uint32_t>(GV_COVER_WITHIN);
     m.attr("COVER_CENTRE") = static_cast<uint32_t>(GV_COVER_CENTRE);
 
+    m.def("column_name", [](int32_t scale, bool old, bool shortName) {
+        char name[32];
+        check(gv_column_name(scale, (old ? GV_OLD : 0) | (shortName ? GV_SHORT_NAME : 0), name,
+                             sizeof name));
+        return std::string(name);
+    });
     m.def("neighbours", [](const std::string &number, bool old) {
         noNul(number);
         char cells[8][GV_OLD_NUMBER_SIZE];

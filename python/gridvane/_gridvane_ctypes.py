@@ -84,6 +84,8 @@ _convert = _declare("gv_convert", ctypes.c_int, ctypes.c_char_p, ctypes.c_char_p
                     ctypes.c_size_t)
 _parent = _declare("gv_parent", ctypes.c_int, ctypes.c_char_p, ctypes.c_int32, ctypes.c_uint32,
                    ctypes.c_char_p, ctypes.c_size_t)
+_column_name = _declare("gv_column_name", ctypes.c_int, ctypes.c_int32, ctypes.c_uint32,
+                        ctypes.c_char_p, ctypes.c_size_t)
 _neighbours = _declare("gv_neighbours", ctypes.c_int, ctypes.c_char_p, ctypes.c_uint32,
                        ctypes.c_char_p, ctypes.c_size_t)
 _region = _declare("gv_region", ctypes.c_void_p, ctypes.c_double, ctypes.c_double,
@@ -112,6 +114,7 @@ _params_json = _declare("gv_params_json", ctypes.c_int, ctypes.c_char_p, ctypes.
 _NUMBER_SIZE, _OLD_NUMBER_SIZE = 16, 32
 _OLD, _WINDOW_RULE, _WKT = 1, 2, 4
 COVER_WITHIN, COVER_CENTRE = 8, 16
+_SHORT_NAME = 32
 _E_SCALE, _E_NO_OLD, _E_ARGUMENT, _E_INTERRUPTED = 2, 4, 6, 9
 _NUL = "图号中不能有 NUL 字符"
 
@@ -297,10 +300,10 @@ def children(number, scale, max_sheets):
     return _list_of(handle, error, False, max_sheets)
 
 
-def region(west, south, east, north, scale, max_sheets):
+def region(west, south, east, north, scale, max_sheets, with_overlap):
     error = ctypes.c_int(0)
     handle = _region(west, south, east, north, int(scale), 0, ctypes.byref(error))
-    return _list_of(handle, error, False, max_sheets)
+    return _list_of(handle, error, with_overlap, max_sheets)
 
 
 def cover(geometry, wkt, scale, mode, min_overlap, max_sheets):
@@ -316,6 +319,12 @@ def cover(geometry, wkt, scale, mode, min_overlap, max_sheets):
             _list_free(handle)
         raise
     return _list_of(handle, error, True, max_sheets)
+
+
+def column_name(scale, old, short):
+    name = ctypes.create_string_buffer(32)
+    _check(_column_name(int(scale), (_OLD if old else 0) | (_SHORT_NAME if short else 0), name, 32))
+    return name.value.decode("utf-8")
 
 
 def neighbours(number, old):

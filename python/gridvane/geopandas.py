@@ -48,12 +48,13 @@ def sheet_index(area, scale, mode="intersects", min_overlap=0.0, neighbours=Fals
 
 
 def add_sheets(points, scales, old=False, errors="raise"):
-    """The points with one column a scale (``sheet_50000`` …) holding the sheet of each point."""
+    """The points with one column a scale (``sheet_50000`` …, ``old_50000`` … for old numbers)
+    holding the sheet of each point."""
     frame, _ = _geographic(points)
     if not all(frame.geometry.geom_type == "Point"):
         raise ValueError("只能是点")
     lon, lat = frame.geometry.x.to_numpy(), frame.geometry.y.to_numpy()
     out = points.copy()
     for scale in ([scales] if np.isscalar(scales) else scales):
-        out[f"sheet_{scale}"] = gridvane.locate(lon, lat, scale, old=old, errors=errors)
+        out[gridvane.column_name(scale, old=old)] = gridvane.locate(lon, lat, scale, old=old, errors=errors)
     return out

@@ -39,7 +39,8 @@ def zone3(west, east):
 
 
 def relation(overlap):
-    return "inside" if overlap >= 1 - 1e-9 else "partial"
+    # The library reports a sheet inside with a share of exactly 1.
+    return "inside" if overlap >= 1 else "partial"
 
 
 def rows(numbers, overlaps=None, neighbours=False):
@@ -64,13 +65,3 @@ def rows(numbers, overlaps=None, neighbours=False):
             row.update(gridvane.neighbours(number))
         out.append(row)
     return out
-
-
-def box_share(sheet, west, south, east, north):
-    """The share of a sheet's area (in degrees) inside a rectangle."""
-    w, s, e, n = sheet
-    dx = min(e, east) - max(w, west)
-    dy = min(n, north) - max(s, south)
-    if dx <= 0 or dy <= 0:
-        return 0.0
-    return (dx * dy) / ((e - w) * (n - s))

@@ -184,8 +184,9 @@ class Algorithm(QgsProcessingAlgorithm):
 class AddSheets(Algorithm):
     INPUT, SCALES, OLD, RULE, OUTPUT = "INPUT", "SCALES", "OLD", "RULE", "OUTPUT"
     HELP = (
-        "给点图层的每个点加上所在图幅的图号，每个比例尺一个字段：sheet_50000 等；输出为 "
-        "Shapefile 时用短字段名 S50000（旧图号 O50000），10 个字符内不重名。\n\n"
+        "给点图层的每个点加上所在图幅的图号，每个比例尺一个字段：sheet_50000 等"
+        "（旧图号为 old_50000）；输出为 Shapefile 时用短字段名 S50000（旧图号 O50000），"
+        "10 个字符内不重名。\n\n"
         "投影坐标系的点先由 QGIS 换算为其自身大地坐标系的经纬度。点在图幅西、南边上或其东、"
         "北即属该图幅（按精确值）；“窗口规则”先把点取整到秒。\n\n"
         "定不了图幅的点（超出范围、没有几何、多点）其字段为空，并在日志中逐个说明，其余照常"
@@ -239,11 +240,9 @@ class AddSheets(Algorithm):
                     raise QgsProcessingException(str(e))
         destination = self.parameterAsOutputLayer(parameters, self.OUTPUT, context)
         short = str(destination).lower().endswith(".shp")
-        prefix = ("O" if old else "S") if short else ("old_" if old else "sheet_")
-
         fields = QgsFields(source.fields())
         for s in scales:
-            name = f"{prefix}{s}"
+            name = gridvane.column_name(s, old=old, short=short)
             if fields.indexOf(name) >= 0:
                 raise QgsProcessingException(f"图层已有字段 {name}")
             fields.append(QgsField(name, QVariant.String, len=15 if old else 12))
@@ -526,12 +525,10 @@ class Region(Algorithm):
         west, south, east, north = (extent.xMinimum(), extent.yMinimum(), extent.xMaximum(),
                                     extent.yMaximum())
         try:
-            numbers = gridvane.region(west, south, east, north, scale)
+            pairs = gridvane.region(west, south, east, north, scale, with_overlap=True)
         except ValueError as e:
             raise QgsProcessingException(str(e))
-        edges = gridvane.bounds(numbers) if numbers else []
-        shares = [gridvane.index.box_share(e, west, south, east, north) for e in edges]
-        rows = gridvane.index.rows(numbers, shares)
+        rows = gridvane.index.rows([n for n, _ in pairs], [o for _, o in pairs])
         return self.sheets_out(parameters, context, feedback, rows, crs,
                                f"1：{scale} 图幅 {len(rows)} 幅")
 

@@ -7,6 +7,7 @@
 #include "geodesy/ellipsoid.h"
 #include "geodesy/gauss_krueger.h"
 #include "formats/parameter_json.h"
+#include "formats/sheet_index.h"
 #include "geodesy/gis_angles.h"
 #include "geodesy/sheet_geometry.h"
 #include "geometry/cover.h"
@@ -222,10 +223,16 @@ struct gv_list {
 
 namespace {
 
-// The sheets of a walk (a rectangle or a sheet), formed one at a time from the walk's grid.
+// The sheets of a walk (a rectangle or a sheet), formed one at a time from the walk's grid,
+// each with its share inside the rectangle (seconds; none for a sheet's own sheets, which lie
+// wholly inside it).
+struct Rectangle {
+    double west, south, east, north;
+};
 class GridList : public gv_list {
 public:
-    GridList(const SheetWalk &walk, bool old) : m_grid(walk), m_k(walk.k), m_old(old) {}
+    GridList(const SheetWalk &walk, bool old, std::optional<Rectangle> rectangle = std::nullopt)
+        : m_grid(walk), m_k(walk.k), m_old(old), m_rectangle(rectangle) {}
     int64_t count() const override { return m_grid.count(); }
     bool next(gv_item &item) override {
         if (m_next >= m_grid.count())
@@ -245,7 +252,12 @@ public:
         item.south = r.B / 3600.0;
         item.east = (c.L + ScaleTable::lonSpan(m_k)) / 3600.0;
         item.north = (r.B + ScaleTable::latSpan(m_k)) / 3600.0;
-        item.overlap = 1.0;
+        item.overlap = m_rectangle
+                           ? geometry::shareInRectangle(c.L, r.B, ScaleTable::lonSpan(m_k),
+                                                        ScaleTable::latSpan(m_k), m_rectangle->west,
+                                                        m_rectangle->south, m_rectangle->east,
+                                                        m_rectangle->north)
+                           : 1.0;
         return true;
     }
 
@@ -253,6 +265,7 @@ private:
     SheetGrid m_grid;
     int m_k;
     bool m_old;
+    std::optional<Rectangle> m_rectangle;
     long long m_next = 0;
     std::string m_number;
 };
@@ -502,6 +515,21 @@ gv_error gv_convert(const char *number, char *out, size_t size) {
     });
 }
 
+gv_error gv_column_name(int32_t denominator, uint32_t flags, char *out, size_t size) {
+    return guarded([&] {
+        if (!onlyFlags(flags, GV_OLD | GV_SHORT_NAME) || !out)
+            return failed(GV_E_ARGUMENT, "参数错误");
+        int k = 0;
+        if (gv_error e = listScale(denominator, flags, k))
+            return e;
+        if (gv_error e = copyOut(formats::numberColumnName(denominator, flags & GV_OLD,
+                                                           flags & GV_SHORT_NAME),
+                                 out, size))
+            return e;
+        return succeeded();
+    });
+}
+
 gv_error gv_parent(const char *number, int32_t denominator, uint32_t flags, char *out,
                    size_t size) {
     return guarded([&] {
@@ -566,7 +594,8 @@ gv_list *gv_region(double west, double south, double east, double north, int32_t
                      ruB = north * 3600.0;
         if (auto m = checkRegion(ldL, ldB, ruL, ruB))
             return failed(GV_E_ANGLE, m->text);
-        list = new GridList(regionWalk(ldL, ldB, ruL, ruB, k), flags & GV_OLD);
+        list = new GridList(regionWalk(ldL, ldB, ruL, ruB, k), flags & GV_OLD,
+                            Rectangle{ldL, ldB, ruL, ruB});
         return succeeded();
     });
 }

@@ -4,6 +4,7 @@
 #include "cli/locate.h"
 #include "formats/geojson.h"
 #include "formats/json_text.h"
+#include "formats/sheet_index.h"
 #include "geodesy/gis_angles.h"
 #include "numbering/scale_table.h"
 #include "numbering/sheet_reader.h"
@@ -68,21 +69,16 @@ const char *const kLocateHelp =
     "                  坐标系，或 --crs 指明）"
 #endif
     "\n"
-    "  --columns       图号列名：long（默认，sheet_50000；--numbers new,old 时旧图号为\n"
-    "                  old_50000）或 short（S50000、O50000，Shapefile 的 10 个字符内不重名）\n"
+    "  --columns       图号列名：long（默认，新图号 sheet_50000，旧图号 old_50000）\n"
+    "                  或 short（S50000、O50000，Shapefile 的 10 个字符内不重名）\n"
     "  --crs           geojson 输出写明坐标系（gpkg、shp 的坐标系）：EPSG:4490 EPSG:4214\n"
     "                  EPSG:4610 EPSG:4326\n"
     "  --bom           csv 输出前加 UTF-8 标记（供 Excel 打开）\n"
     "  -o              写到文件（text 为 GBK、CR LF，csv 和 geojson 为 UTF-8）\n";
 
-// The column names: sheet_50000 (old numbers alone keep that name, as --old always had it;
-// beside new ones they are old_50000), or with --columns short S50000 and O50000, unique within
-// the ten characters a Shapefile keeps.
-std::string columnName(int k, bool old, bool both, bool shortNames) {
-    const std::string d = std::to_string(ScaleTable::denominator(k));
-    if (shortNames)
-        return (old ? "O" : "S") + d;
-    return (old && both ? "old_" : "sheet_") + d;
+// The column names: the library's, sheet_50000 and old_50000, or S50000 and O50000.
+std::string columnName(int k, bool old, bool shortNames) {
+    return formats::numberColumnName(ScaleTable::denominator(k), old, shortNames);
 }
 
 bool endsWith(std::string_view s, std::string_view end) {
@@ -129,9 +125,9 @@ std::optional<std::string> readLocateOptions(const Args &args, LocateOptions &ou
         if (wantOld && ScaleTable::isLarge(k))
             return noOldNumberMessage().text;
         if (wantNew)
-            out.columns.push_back({k, false, columnName(k, false, wantNew && wantOld, shortNames)});
+            out.columns.push_back({k, false, columnName(k, false, shortNames)});
         if (wantOld)
-            out.columns.push_back({k, true, columnName(k, true, wantNew && wantOld, shortNames)});
+            out.columns.push_back({k, true, columnName(k, true, shortNames)});
     }
     if (args.positional.size() > 1)
         return "最多一个输入文件";
@@ -216,7 +212,7 @@ std::optional<std::string> readLocateOptions(const Args &args, LocateOptions &ou
     // A Shapefile keeps ten characters of a field's name: the short names are unique there.
     if (out.shapefile)
         for (SheetColumn &c : out.columns)
-            c.name = columnName(c.k, c.old, wantNew && wantOld, true);
+            c.name = columnName(c.k, c.old, true);
     for (const SheetColumn &c : out.columns)
         out.writer.valueNames.push_back(c.name);
     out.rule = args.has("--window-rule") ? EdgeRule::Window : EdgeRule::Exact;

@@ -5,6 +5,7 @@
 #include "formats/geojson.h"
 #include "formats/json_text.h"
 #include "formats/sheet_index.h"
+#include "geometry/cover.h"
 #include "numbering/convert.h"
 #include "numbering/scale_table.h"
 #include "numbering/sheet_reader.h"
@@ -73,11 +74,7 @@ enum class ListFormat { Text, Csv, GeoJson, GeoPackage, Shapefile };
 struct Clip {
     double west = -1e30, south = -1e30, east = 1e30, north = 1e30;
     double share(double L, double B, double dL, double dB) const {
-        const double w = std::max(L, west), e = std::min(L + dL, east);
-        const double s = std::max(B, south), n = std::min(B + dB, north);
-        if (w <= L && e >= L + dL && s <= B && n >= B + dB)
-            return 1;
-        return std::max(0.0, e - w) / dL * (std::max(0.0, n - s) / dB);
+        return geometry::shareInRectangle(L, B, dL, dB, west, south, east, north);
     }
 };
 

@@ -43,7 +43,15 @@ int zone3Of(double west, double east) {
 }
 
 const char *relationOf(double overlap) {
-    return overlap >= 1 - 1e-9 ? "inside" : "partial";
+    // Shares come settled from the library: a sheet inside has exactly 1.
+    return overlap >= 1 ? "inside" : "partial";
+}
+
+std::string numberColumnName(int denominator, bool old, bool shortName) {
+    const std::string d = std::to_string(denominator);
+    if (shortName)
+        return (old ? "O" : "S") + d;
+    return (old ? "old_" : "sheet_") + d;
 }
 
 void appendIndexHeader(CsvWriter &csv) {

@@ -421,14 +421,14 @@ Cover::Cover(const Area &area, double dLon, double dLat, CoverMode mode, double 
                     if (piece.size() >= 3)
                         twice += twiceArea(piece, x0, y0);
                 }
-                const double share = std::clamp(twice / 2 / sheetArea, 0.0, 1.0);
+                const double share = settledShare(std::clamp(twice / 2 / sheetArea, 0.0, 1.0));
                 bool taken = false;
                 switch (mode) {
                 case CoverMode::Meets:
                     taken = share > 1e-9;
                     break;
                 case CoverMode::Within:
-                    taken = share >= 1 - 1e-9;
+                    taken = share == 1;
                     break;
                 case CoverMode::Centre: {
                     // On the area's boundary (an edge or a vertex) counts as in it.
@@ -477,6 +477,15 @@ bool Cover::next(CoverSheet &sheet) {
     if (++m_column > run.last && ++m_run < m_runs.size())
         m_column = m_runs[m_run].first;
     return true;
+}
+
+double shareInRectangle(double L, double B, double dL, double dB, double west, double south,
+                        double east, double north) {
+    const double w = std::max(L, west), e = std::min(L + dL, east);
+    const double s = std::max(B, south), n = std::min(B + dB, north);
+    if (w <= L && e >= L + dL && s <= B && n >= B + dB)
+        return 1;
+    return settledShare(std::max(0.0, e - w) / dL * (std::max(0.0, n - s) / dB));
 }
 
 } // namespace gridvane::geometry

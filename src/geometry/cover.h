@@ -12,6 +12,19 @@
 
 namespace gridvane::geometry {
 
+// The one definition of a sheet lying inside an area or a rectangle: its share inside within
+// 1e-9 of the whole sheet (what arithmetic in doubles leaves of a whole one). Such a share is
+// reported as exactly 1, so that every face that reads a share tells inside from partial alike.
+inline constexpr double kInsideShare = 1 - 1e-9;
+inline double settledShare(double share) {
+    return share >= kInsideShare ? 1.0 : share;
+}
+
+// The share of a sheet (south-west corner L, B and spans dL, dB, seconds) inside the rectangle
+// west..east by south..north (seconds), settled as above.
+double shareInRectangle(double L, double B, double dL, double dB, double west, double south,
+                        double east, double north);
+
 enum class CoverMode {
     Meets,  // the sheet's interior meets the area's (touching an edge or corner is not enough)
     Within, // the sheet lies wholly in the area, its boundary included

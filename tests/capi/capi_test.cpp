@@ -126,6 +126,51 @@ TEST(CInterface, ListsKnowTheirCountBeforeTheFirstItem) {
     EXPECT_EQ(e, GV_E_NO_OLD);
 }
 
+// A rectangle's list gives each sheet's share inside it, as the command line's index does: the
+// northern row of 1:50,000 sheets (39°10' to 39°20') is cut at 39°12', a fifth of its height.
+TEST(CInterface, RegionSharesAreTheSheetsPartsInsideTheRectangle) {
+    gv_error e;
+    gv_list *l = gv_region(116, 39, 116.5, 39.2, 50000, 0, &e);
+    ASSERT_NE(l, nullptr);
+    gv_item item;
+    std::vector<std::pair<std::string, double>> shares;
+    while (gv_list_next(l, &item))
+        shares.emplace_back(item.number, item.overlap);
+    gv_list_free(l);
+    EXPECT_EQ(shares, (std::vector<std::pair<std::string, double>>{
+                          {"J50E006009", 1}, {"J50E006010", 1}, {"J50E005009", 0.2},
+                          {"J50E005010", 0.2}}));
+    // A sheet's own sheets lie wholly inside it.
+    l = gv_contained("J50E006009", 25000, 0, &e);
+    ASSERT_NE(l, nullptr);
+    while (gv_list_next(l, &item))
+        EXPECT_EQ(item.overlap, 1.0) << item.number;
+    gv_list_free(l);
+}
+
+// Column names of sheet numbers: one rule for every face.
+TEST(CInterface, ColumnNamesOfSheetNumbers) {
+    const struct {
+        int32_t denominator;
+        uint32_t flags;
+        const char *name;
+    } cases[] = {{50000, 0, "sheet_50000"},
+                 {50000, GV_OLD, "old_50000"},
+                 {1000000, GV_SHORT_NAME, "S1000000"},
+                 {5000, GV_OLD | GV_SHORT_NAME, "O5000"},
+                 {500, 0, "sheet_500"}};
+    for (const auto &c : cases) {
+        char name[16];
+        ASSERT_EQ(gv_column_name(c.denominator, c.flags, name, sizeof name), GV_OK);
+        EXPECT_STREQ(name, c.name);
+    }
+    char name[16];
+    EXPECT_EQ(gv_column_name(2000, GV_OLD, name, sizeof name), GV_E_NO_OLD);
+    EXPECT_EQ(gv_column_name(3000, 0, name, sizeof name), GV_E_SCALE);
+    EXPECT_EQ(gv_column_name(50000, GV_WKT, name, sizeof name), GV_E_ARGUMENT);
+    EXPECT_EQ(gv_column_name(50000, 0, name, 11), GV_E_BUFFER); // "sheet_50000" and its NUL
+}
+
 // A little-endian WKB polygon of one ring.
 std::string wkbPolygon(const std::vector<std::pair<double, double>> &ring) {
     std::string b;
@@ -140,6 +185,24 @@ std::string wkbPolygon(const std::vector<std::pair<double, double>> &ring) {
         f64(y);
     }
     return b;
+}
+
+// A sheet an area's edge grazes by a hair's breadth (1e-12° inside its west edge) lies inside
+// it: its share is reported as exactly 1, so every face calls it inside alike.
+TEST(CInterface, ASheetInsideButForArithmeticHasTheWholeShare) {
+    const double w = 116 + 1e-12;
+    const std::string wkb = wkbPolygon({{w, 39}, {116.5, 39}, {116.5, 39.5}, {w, 39.5}, {w, 39}});
+    gv_error e;
+    gv_list *l = gv_cover(wkb.data(), wkb.size(), 50000, 0, 0, &e);
+    ASSERT_NE(l, nullptr) << gv_last_message();
+    gv_item item;
+    int sheets = 0;
+    while (gv_list_next(l, &item)) {
+        ++sheets;
+        EXPECT_EQ(item.overlap, 1.0) << item.number;
+    }
+    gv_list_free(l);
+    EXPECT_EQ(sheets, 6); // two columns of 15', three rows of 10'
 }
 
 // Neighbouring parcels projected and brought back do not share their seam exactly: their union

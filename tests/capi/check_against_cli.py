@@ -142,11 +142,13 @@ def compare_list(what, got, cli_arguments):
         return
     old = "o" in what.split()[-1]
     for item, row in zip(got[1:], rows):
-        number, *bounds = item.split()[:5]
+        number, *bounds, overlap = item.split()[:6]
         cli_new, cli_old, *rest = row.split(",")
         cli_bounds = rest[:4]
+        # The share inside the rectangle is the same number in both (the last column).
         if number != (cli_old if old else cli_new) or \
-                [float(v) for v in bounds] != [float(v) for v in cli_bounds]:
+                [float(v) for v in bounds] != [float(v) for v in cli_bounds] or \
+                float(overlap) != float(rest[-1]):
             fail(f"{what}: {item}, gridvane-cli {row}")
             return
 

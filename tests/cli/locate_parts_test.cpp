@@ -32,7 +32,7 @@ TEST(LocateOptions, ColumnsOfScalesAndNumberings) {
         std::vector<std::string> names;
     } cases[] = {
         {{"--scale", "50000"}, {"sheet_50000"}},
-        {{"--scale", "50000", "--old"}, {"sheet_50000"}},
+        {{"--scale", "50000", "--old"}, {"old_50000"}},
         {{"--scale", "50000,500", "--numbers", "new"}, {"sheet_50000", "sheet_500"}},
         {{"--scale", "50000", "--numbers", "new,old"}, {"sheet_50000", "old_50000"}},
         {{"--scale", "100000,50000", "--numbers", "old,new", "--columns", "short"},

@@ -275,3 +275,27 @@ def test_an_easting_with_its_zone_number_is_refused():
     assert lon == pytest.approx(117.147, abs=0.01) and lat == pytest.approx(39.5, abs=0.02)
     lons, _, _ = gridvane.gk_inverse([4373420.419, 4373420.419], [39512672.782, 512672.782], 117)
     assert np.isnan(lons[0]) and not np.isnan(lons[1])
+
+
+# One rule in every face: the sheets' shares inside a rectangle and the names of number columns
+# are the command line's (both come from the library).
+def test_region_shares_and_column_names_are_the_command_lines():
+    west, south, east, north = 116.07, 39.02, 116.61, 39.37
+    pairs = gridvane.region(west, south, east, north, 50000, with_overlap=True)
+    theirs = list(csv.DictReader(cli("region", str(west), str(south), str(east), str(north),
+                                     "--scale", "50000", "--degrees", "--format",
+                                     "csv").splitlines()))
+    assert [n for n, _ in pairs] == [r["new"] for r in theirs]
+    assert [o for _, o in pairs] == [float(r["overlap"]) for r in theirs]
+    assert any(0 < o < 1 for _, o in pairs) and any(o == 1 for _, o in pairs)
+    assert gridvane.region(west, south, east, north, 50000) == [n for n, _ in pairs]
+    for old, short in ((False, False), (True, False), (False, True), (True, True)):
+        header = subprocess.run(
+            [CLI, "locate", "--scale", "50000", "--degrees", "--format", "csv", "--columns",
+             "short" if short else "long", *(["--old"] if old else []), "-"],
+            input="lon,lat\n116.4,39.9\n", capture_output=True, text=True,
+            check=True).stdout.splitlines()[0]
+        name = gridvane.column_name(50000, old=old, short=short)
+        assert header == "lon,lat," + name
+        assert name == {(False, False): "sheet_50000", (True, False): "old_50000",
+                        (False, True): "S50000", (True, True): "O50000"}[(old, short)]

@@ -178,8 +178,10 @@ def points(tmp_path_factory):
     return {"csv": str(csv_path), "gpkg": gpkg, "count": len(rows)}
 
 
+# The fields are named as the command line names its columns (one rule, the library's).
 @pytest.mark.parametrize("scales,old,extension,names", [
     ([4, 6, 7], False, "gpkg", ["sheet_50000", "sheet_10000", "sheet_5000"]),
+    ([4, 6], True, "gpkg", ["old_50000", "old_10000"]),
     ([0, 1, 4], True, "shp", ["O1000000", "O500000", "O50000"]),
     ([8, 10], False, "shp", ["S2000", "S500"]),
 ])
@@ -192,12 +194,13 @@ def test_addsheets_gives_the_command_lines_sheet_for_every_point(qgis, points, t
     denominators = [n.split("_")[-1].lstrip("SO") for n in names]
     theirs = list(csv.DictReader(io.StringIO(cli(
         "locate", "--scale", ",".join(denominators), "--format", "csv", "--degrees",
-        "--columns", "short", *(["--old"] if old else []), points["csv"]))))
+        "--columns", "short" if extension == "shp" else "long", *(["--old"] if old else []),
+        points["csv"]))))
     assert len(ours) == len(theirs) == points["count"]
     for mine, other in zip(ours, theirs):
         assert mine["id"] == other["id"]
-        for name, denominator in zip(names, denominators):
-            assert mine[name] == other[("O" if old else "S") + denominator], mine["id"]
+        for name in names:
+            assert mine[name] == other[name], mine["id"]
     # The four points outside the grid keep empty fields and are named in the log.
     errors = "\n".join(result["log"].get("errors", []))
     for fid in range(points["count"] - 3, points["count"] + 1):
