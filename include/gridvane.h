@@ -45,8 +45,12 @@ typedef enum gv_error {
     GV_E_BUFFER,     /* an output buffer too small */
     GV_E_ARGUMENT,   /* a null pointer, an unknown flag, a bad count */
     GV_E_GEOMETRY,   /* a geometry that cannot be read or used (gv_last_message() says why) */
-    GV_E_MEMORY,
-    GV_E_INTERRUPTED /* the thread's interrupt check (gv_set_interrupt_check) asked to stop */
+    GV_E_MEMORY,     /* memory ran out */
+    GV_E_INTERRUPTED, /* the thread's interrupt check (gv_set_interrupt_check) asked to stop */
+    GV_E_SELF_INTERSECTION, /* an area whose edges cross: a ring crosses itself or another ring
+                               (a make-valid step, such as GEOS's, can mend it) */
+    GV_E_OUTSIDE_GRID,      /* an area beyond the sheet grid (0° to 180°E, 0° to 88°N) */
+    GV_E_INTERNAL           /* an unexpected failure inside the library: a fault to report */
 } gv_error;
 
 enum { GV_OLD = 1u << 0,          /* old (hyphenated) numbers instead of new ones */

@@ -36,6 +36,8 @@ raise_gv_error(gv_error e)
 
     if (e == GV_E_MEMORY)
         ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("%s", message)));
+    if (e == GV_E_INTERNAL)
+        ereport(ERROR, (errcode(ERRCODE_INTERNAL_ERROR), errmsg("%s", message)));
     ereport(ERROR,
             (errcode(e == GV_E_SHEET ? ERRCODE_INVALID_TEXT_REPRESENTATION
                                      : ERRCODE_INVALID_PARAMETER_VALUE),

@@ -7,7 +7,7 @@
 #include "geodesy/ellipsoid.h"
 #include "geodesy/gauss_krueger.h"
 #include "formats/parameter_json.h"
-#include "formats/sheet_index.h"
+#include "formats/number_columns.h"
 #include "geodesy/gis_angles.h"
 #include "geodesy/sheet_geometry.h"
 #include "geometry/cover.h"
@@ -59,7 +59,7 @@ template <class Body> gv_error guarded(Body body) noexcept {
     } catch (const Interrupted &) {
         return failed(GV_E_INTERRUPTED, "已中止");
     } catch (...) {
-        return failed(GV_E_MEMORY, "内部错误");
+        return failed(GV_E_INTERNAL, "内部错误");
     }
 }
 
@@ -370,6 +370,12 @@ const char *gv_error_name(gv_error e) {
         return "GV_E_GEOMETRY";
     case GV_E_MEMORY:
         return "GV_E_MEMORY";
+    case GV_E_SELF_INTERSECTION:
+        return "GV_E_SELF_INTERSECTION";
+    case GV_E_OUTSIDE_GRID:
+        return "GV_E_OUTSIDE_GRID";
+    case GV_E_INTERNAL:
+        return "GV_E_INTERNAL";
     case GV_E_INTERRUPTED:
         return "GV_E_INTERRUPTED";
     }
@@ -632,14 +638,14 @@ gv_list *gv_cover(const void *geometry, size_t size, int32_t denominator, uint32
         const std::string_view bytes(static_cast<const char *>(geometry), geometry ? size : 0);
         std::string why = (flags & GV_WKT) ? geometry::readWkt(bytes, area)
                                            : geometry::readWkb(bytes, area);
+        bool edgesCross = false;
         if (why.empty())
-            why = geometry::checkArea(area);
-        // The sheets exist from the equator to 88 degrees north, from 0 to 180 degrees east.
-        if (why.empty() && !area.empty() &&
-            (area.minX < 0 || area.minY < 0 || area.maxX > 180 || area.maxY > 88))
-            why = "区域超出图幅网格（经度 0° 到 180°，纬度 0° 到 88°）";
+            why = geometry::checkArea(area, &edgesCross);
         if (!why.empty())
-            return failed(GV_E_GEOMETRY, why);
+            return failed(edgesCross ? GV_E_SELF_INTERSECTION : GV_E_GEOMETRY, why);
+        // The sheets exist from the equator to 88 degrees north, from 0 to 180 degrees east.
+        if (!area.empty() && (area.minX < 0 || area.minY < 0 || area.maxX > 180 || area.maxY > 88))
+            return failed(GV_E_OUTSIDE_GRID, "区域超出图幅网格（经度 0° 到 180°，纬度 0° 到 88°）");
         geometry::CoverMode mode = (flags & GV_COVER_WITHIN)   ? geometry::CoverMode::Within
                                    : (flags & GV_COVER_CENTRE) ? geometry::CoverMode::Centre
                                                                : geometry::CoverMode::Meets;

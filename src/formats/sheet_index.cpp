@@ -47,13 +47,6 @@ const char *relationOf(double overlap) {
     return overlap >= 1 ? "inside" : "partial";
 }
 
-std::string numberColumnName(int denominator, bool old, bool shortName) {
-    const std::string d = std::to_string(denominator);
-    if (shortName)
-        return (old ? "O" : "S") + d;
-    return (old ? "old_" : "sheet_") + d;
-}
-
 void appendIndexHeader(CsvWriter &csv) {
     for (const char *c : {"scale", "row", "col", "map1m", "zone6", "zone3", "relation", "overlap"})
         csv.cell(c);

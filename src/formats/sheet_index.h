@@ -29,11 +29,6 @@ int zone3Of(double west, double east);           // 3° zone of the sheet's cent
 // "inside" when the sheet lies wholly in the area, else "partial".
 const char *relationOf(double overlap);
 
-// The name of a column of sheet numbers at a scale, the same in every face: "sheet_50000" for
-// new numbers, "old_50000" for old ones; the short forms "S50000" and "O50000" stay unique within
-// the ten characters a Shapefile keeps.
-std::string numberColumnName(int denominator, bool old, bool shortName);
-
 // The columns a sheet index has beyond the numbers and the bounds, for lists that carry them
 // after their own (region, contained): scale row col map1m zone6 zone3 relation overlap.
 void appendIndexHeader(CsvWriter &csv);

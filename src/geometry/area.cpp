@@ -435,7 +435,7 @@ std::string readWkt(std::string_view text, Area &area) {
     return std::string();
 }
 
-std::string checkArea(Area &area) {
+std::string checkArea(Area &area, bool *edgesCross) {
     area.minX = area.minY = INFINITY;
     area.maxX = area.maxY = -INFINITY;
     for (Polygon &p : area.polygons) {
@@ -472,8 +472,11 @@ std::string checkArea(Area &area) {
                                          return a > 0 && a < kSeamArea * 2;
                                      }),
                       p.rings.end());
-        if (crossesItself(p))
+        if (crossesItself(p)) {
+            if (edgesCross)
+                *edgesCross = true;
             return "多边形的边相交（自相交的环，或环与环相交）";
+        }
         for (size_t r = 0; r < p.rings.size(); ++r) {
             Ring &ring = p.rings[r];
             const double a = twiceSignedArea(ring);

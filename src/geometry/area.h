@@ -35,7 +35,9 @@ std::string readWkt(std::string_view text, Area &area);
 // Checks what the cover relies on: finite coordinates, closed rings of at least four points
 // enclosing some area, no ring crossing itself or another ring of its polygon. Orients the
 // rings and sets the bounding box. "" or the reason.
-std::string checkArea(Area &area);
+// `edgesCross`, when given, tells a refusal for crossing edges (which a make-valid step can
+// mend) from the others.
+std::string checkArea(Area &area, bool *edgesCross = nullptr);
 
 // Twice the signed area of a ring (positive counter-clockwise).
 double twiceSignedArea(const Ring &ring);

@@ -131,8 +131,7 @@ std::string coverSurveyArea(const SurveyArea &area, const CoverRequest &request,
     lists.clear();
     // A ring that crosses itself or another one is what GEOS can repair.
     auto repairable = [&request](gv_error error) -> std::string {
-        return hasGeos() && error == GV_E_GEOMETRY && !request.makeValid &&
-                       std::string(gv_last_message()).find("边相交") != std::string::npos
+        return hasGeos() && error == GV_E_SELF_INTERSECTION && !request.makeValid
                    ? "（可用 --make-valid 修复）"
                    : "";
     };

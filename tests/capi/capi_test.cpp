@@ -229,7 +229,7 @@ TEST(CInterface, ASeamLeftByAUnionIsNoHole) {
     gv_list_free(expected);
     gv_list_free(got);
     EXPECT_EQ(gv_cover(hole, std::strlen(hole), 25000, GV_WKT, 0, &e), nullptr);
-    EXPECT_EQ(e, GV_E_GEOMETRY);
+    EXPECT_EQ(e, GV_E_SELF_INTERSECTION); // a real hole touching its ring: to be made valid
 }
 
 TEST(CInterface, AreasThatCannotBeUsedAreRefusedWithTheReason) {
@@ -242,22 +242,27 @@ TEST(CInterface, AreasThatCannotBeUsedAreRefusedWithTheReason) {
     EXPECT_EQ(gv_list_count(l), 6);
     gv_list_free(l);
 
+    // Each refusal has the code of its kind: crossing edges (which a make-valid step can mend)
+    // and an area off the grid apart from what cannot be read or used at all.
     struct Refused {
         std::string geometry;
         uint32_t flags;
+        gv_error kind = GV_E_GEOMETRY;
     };
     std::vector<Refused> refused = {
         {"POLYGON ((116 39, 117 39, 117 40, 116 40))", GV_WKT},          // not closed
-        {"POLYGON ((116 39, 117 40, 117 39, 116 40, 116 39))", GV_WKT},  // crosses itself
+        {"POLYGON ((116 39, 117 40, 117 39, 116 40, 116 39))", GV_WKT,
+         GV_E_SELF_INTERSECTION}, // crosses itself
         {"POLYGON ((116 39, nan 39, 117 40, 116 40, 116 39))", GV_WKT},  // not a number
         {"POLYGON ((116 39, 117 39, 116 39))", GV_WKT},                  // too few points
         {"POINT (116 39)", GV_WKT},
         {"POLYGON ((116 39, 117 39, 117 40, 116 40, 116 39)", GV_WKT},   // unbalanced
         {"POLYGON ((116 39, 117 39, 117 40, 116 40, 116 39)) x", GV_WKT},
-        {"POLYGON ((-1 39, 117 39, 117 40, -1 40, -1 39))", GV_WKT},     // off the grid
+        {"POLYGON ((-1 39, 117 39, 117 40, -1 40, -1 39))", GV_WKT,
+         GV_E_OUTSIDE_GRID}, // off the grid
         {"POLYGON ((116 39, 118 39, 118 41, 116 41, 116 39), (116.5 39.5, 119 39.5, 119 40, "
          "116.5 40, 116.5 39.5))",
-         GV_WKT}, // a hole crossing its outer ring
+         GV_WKT, GV_E_SELF_INTERSECTION}, // a hole crossing its outer ring
         {wkb.substr(0, wkb.size() - 3), 0},                              // cut short
         {wkb + "x", 0},                                                  // bytes left over
         {std::string("\x01\x03\x00\x00\x00\xff\xff\xff\x7f", 9), 0},     // rings beyond its size
@@ -265,7 +270,7 @@ TEST(CInterface, AreasThatCannotBeUsedAreRefusedWithTheReason) {
     for (const Refused &r : refused) {
         EXPECT_EQ(gv_cover(r.geometry.data(), r.geometry.size(), 100000, r.flags, 0, &e), nullptr)
             << r.geometry;
-        EXPECT_EQ(e, GV_E_GEOMETRY) << r.geometry << " " << gv_error_name(e);
+        EXPECT_EQ(e, r.kind) << r.geometry << " " << gv_error_name(e);
         EXPECT_FALSE(message().empty());
     }
     // Bad arguments are arguments, not geometry.
@@ -484,7 +489,7 @@ TEST(CInterface, EdgesThatMeetAreFoundWhateverTheirOrder) {
         gv_list *l = gv_cover(c.wkt, std::strlen(c.wkt), 1000000, GV_WKT, 0, &e);
         EXPECT_EQ(l != nullptr, c.valid) << c.wkt << " " << message();
         if (!c.valid) {
-            EXPECT_EQ(e, GV_E_GEOMETRY) << c.wkt;
+            EXPECT_EQ(e, GV_E_SELF_INTERSECTION) << c.wkt;
         }
         gv_list_free(l);
     }
