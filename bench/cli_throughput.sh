@@ -2,6 +2,7 @@
 # Whole-process throughput of gridvane-cli's streaming commands against their references, on
 # inputs made here deterministically: 1,000,000 points in zone 20 (114-120 E, 20-45 N).
 #   bench/cli_throughput.sh [build folder] [runs]
+# With GRIDVANE_BENCH_SMALL set: 10,000 points and one run (make test does so).
 # Each row times the tool and its reference in turn, `runs` times each (default 5), and compares
 # the medians of the wall-clock times:
 #   project -            against PROJ's proj (+proj=tmerc +lon_0=117 +ellps=krass), the same points
@@ -12,8 +13,12 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 runs=${2:-5}
+count=1000000
+if [[ -n ${GRIDVANE_BENCH_SMALL:-} ]]; then
+    runs=1 count=10000
+fi
 cli=$build/gridvane-cli
-work=${TMPDIR:-/tmp}/gridvane-cli-bench
+work=${TMPDIR:-/tmp}/gridvane-cli-bench-$count
 mkdir -p "$work"
 cd "$work"
 
@@ -32,9 +37,9 @@ reference=$release/build/gridvane-cli
 
 # The points: the same for both tools, in the window's colon form and in PROJ's DMS form.
 if [[ ! -s points_proj.txt ]]; then
-    awk 'BEGIN {
+    awk -v n="$count" 'BEGIN {
         s = 12345
-        for (i = 0; i < 1000000; i++) {
+        for (i = 0; i < n; i++) {
             s = (s * 1103515245 + 12345) % 2147483648; L = 114 * 3600 + (s % 21600000) / 1000.0
             s = (s * 1103515245 + 12345) % 2147483648; B = 20 * 3600 + (s % 90000000) / 1000.0
             Ld = int(L / 3600); Lm = int((L - Ld * 3600) / 60); Ls = L - Ld * 3600 - Lm * 60
@@ -104,6 +109,6 @@ peak() { # command reading standard input; prints its peak resident set
     for ((i = 0; i < 37; i++)); do cat points.txt; done |
         /usr/bin/time -f '%M' bash -c "$1 > /dev/null 2>&1" 2>&1 | tail -1
 }
-echo "peak memory, 1.0 GB of points (37 x 28 MB):"
+echo "peak memory, the points 37 times over ($(( $(stat -c %s points.txt) * 37 / 1000000 )) MB):"
 echo "  locate --scale 50000: $(peak "$cli locate --scale 50000") KiB"
 echo "  project -:            $(peak "$cli project - --zone 20") KiB"

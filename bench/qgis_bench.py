@@ -4,6 +4,7 @@ and gridvane:cover of the example survey area at 1:10,000 and 1:5,000. Also the 
 job through qgis_process, whose start-up (about 2 s here) is part of its time.
 
     PYTHONPATH=build/python /usr/bin/python3 bench/qgis_bench.py build
+With GRIDVANE_BENCH_SMALL set, every part runs once on 1,000 points (make test does so).
 """
 import os
 import shutil
@@ -35,8 +36,11 @@ plugin = GridvanePlugin()
 plugin.initProcessing()
 import processing  # noqa: E402
 
+SMALL = bool(os.environ.get("GRIDVANE_BENCH_SMALL"))
+N = 1_000 if SMALL else 100_000
+RUNS = 1 if SMALL else 3
 rng = np.random.default_rng(7)
-lon, lat = rng.uniform(73.5, 135, 100_000), rng.uniform(3.9, 53.5, 100_000)
+lon, lat = rng.uniform(73.5, 135, N), rng.uniform(3.9, 53.5, N)
 csv_path = os.path.join(work, "points.csv")
 with open(csv_path, "w") as f:
     f.write("id,lon,lat\n")
@@ -47,7 +51,7 @@ subprocess.run(["ogr2ogr", "-f", "GPKG", points, csv_path, "-nln", "points", "-a
                 "-oo", "KEEP_GEOM_COLUMNS=NO"], check=True)
 
 
-def timed(algorithm, parameters, output, runs=3):
+def timed(algorithm, parameters, output, runs=RUNS):
     times = []
     for k in range(runs):
         target = output if output == "TEMPORARY_OUTPUT" else os.path.join(work, f"{k}_{output}")
@@ -57,7 +61,7 @@ def timed(algorithm, parameters, output, runs=3):
     return statistics.median(times)
 
 
-print("gridvane:addsheets, 100,000 points, 1:50,000 (median of 3, in QGIS):")
+print(f"gridvane:addsheets, {N:,} points, 1:50,000 (median of {RUNS}, in QGIS):")
 for output in ("TEMPORARY_OUTPUT", "tagged.gpkg", "tagged.shp"):
     print(f"  {output:18s} {timed('gridvane:addsheets', {'INPUT': points, 'SCALES': [4]}, output):.2f} s")
 print("  three scales, GeoPackage "
@@ -72,7 +76,7 @@ env = dict(os.environ, QGIS_PLUGINPATH=os.path.join(build, "qgis"))
 subprocess.run([program, "plugins", "enable", "gridvane_processing"], env=env,
                capture_output=True, check=True)
 times = []
-for k in range(3):
+for k in range(RUNS):
     start = time.perf_counter()
     subprocess.run([program, "run", "gridvane:addsheets", "--", f"INPUT={points}", "SCALES=4",
                     f"OUTPUT={os.path.join(work, f'qp{k}.gpkg')}"], env=env, capture_output=True,
@@ -80,7 +84,7 @@ for k in range(3):
     times.append(time.perf_counter() - start)
 start = time.perf_counter()
 subprocess.run([program, "list"], env=env, capture_output=True, check=True)
-print(f"qgis_process run gridvane:addsheets, 100,000 points to GeoPackage: "
+print(f"qgis_process run gridvane:addsheets, {N:,} points to GeoPackage: "
       f"{statistics.median(times):.2f} s (qgis_process list alone: "
       f"{time.perf_counter() - start:.2f} s)")
 plugin.unload()
