@@ -50,7 +50,7 @@ private:
 
 void checkResult(gv_error e) {
     // GV_E_INTERRUPTED only comes of an interrupt check, and none is installed here.
-    FUZZ_CHECK(e >= GV_OK && e <= GV_E_OUTSIDE_GRID && e != GV_E_INTERRUPTED);
+    FUZZ_CHECK(e >= GV_OK && e < GV_E_INTERNAL && e != GV_E_INTERRUPTED);
     FUZZ_CHECK((e == GV_OK) == (gv_last_message()[0] == '\0'));
     FUZZ_CHECK(std::strcmp(gv_error_name(e), "GV_E_UNKNOWN") != 0);
 }

@@ -43,13 +43,17 @@ typedef enum gv_error {
     GV_E_SHEET,      /* text that is not a sheet number; gv_last_message() names the field */
     GV_E_NO_OLD,     /* an old number asked for a 1:2,000, 1:1,000 or 1:500 sheet */
     GV_E_BUFFER,     /* an output buffer too small */
-    GV_E_ARGUMENT,   /* a null pointer, an unknown flag, a bad count */
+    GV_E_ARGUMENT,   /* a value out of its range: a count or stride whose slots overflow the
+                        address space, a min_overlap outside 0..1 */
     GV_E_GEOMETRY,   /* a geometry that cannot be read or used (gv_last_message() says why) */
     GV_E_MEMORY,     /* memory ran out */
     GV_E_INTERRUPTED, /* the thread's interrupt check (gv_set_interrupt_check) asked to stop */
     GV_E_SELF_INTERSECTION, /* an area whose edges cross: a ring crosses itself or another ring
                                (a make-valid step, such as GEOS's, can mend it) */
     GV_E_OUTSIDE_GRID,      /* an area beyond the sheet grid (0° to 180°E, 0° to 88°N) */
+    GV_E_NULL,              /* a pointer the call needs is NULL (the message names it) */
+    GV_E_FLAGS,             /* flags the function does not take, or two that exclude each other */
+    GV_E_ELLIPSOID,         /* no ellipsoid of that name, or values no projection can use */
     GV_E_INTERNAL           /* an unexpected failure inside the library: a fault to report */
 } gv_error;
 

@@ -108,7 +108,8 @@ py::tuple locateMany(const Doubles &lon, const Doubles &lat, int32_t scale, bool
             const size_t m = std::min(kBlock, n - at);
             const gv_error first = gv_locate_many(m, x + at, y + at, scale, flags, text.data(),
                                                   stride, errors.data());
-            if (first == GV_E_SCALE || first == GV_E_ARGUMENT || first == GV_E_NO_OLD) {
+            if (first == GV_E_SCALE || first == GV_E_ARGUMENT || first == GV_E_NO_OLD ||
+                first == GV_E_FLAGS || first == GV_E_NULL) {
                 // The call, not a point: a scale that is none, old numbers where there are none.
                 callError = first;
                 message = gv_last_message();

@@ -22,6 +22,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <initializer_list>
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -74,10 +76,31 @@ bool onlyFlags(uint32_t flags, uint32_t allowed) {
     return (flags & ~allowed) == 0;
 }
 
+// The refusals of a call's own arguments, each of its kind and naming what is wrong, so that no
+// face has to check arguments again to say something useful.
+gv_error nullArgument(const char *name) {
+    return failed(GV_E_NULL, std::string(name) + " 为空指针");
+}
+gv_error unknownFlags(uint32_t flags, uint32_t allowed) {
+    char bits[16];
+    std::snprintf(bits, sizeof bits, "0x%X", static_cast<unsigned>(flags & ~allowed));
+    return failed(GV_E_FLAGS, std::string("flags 含此函数不用的位：") + bits);
+}
+// The first refusal among a call's pointers and flags, or GV_OK.
+gv_error checkCall(std::initializer_list<std::pair<const void *, const char *>> pointers,
+                   uint32_t flags = 0, uint32_t allowed = 0) {
+    for (const auto &[pointer, name] : pointers)
+        if (!pointer)
+            return nullArgument(name);
+    if (!onlyFlags(flags, allowed))
+        return unknownFlags(flags, allowed);
+    return GV_OK;
+}
+
 // Copies text into a caller's buffer of `size` bytes, NUL included.
 gv_error copyOut(std::string_view text, char *out, size_t size) {
     if (!out)
-        return failed(GV_E_ARGUMENT, "输出缓冲区为空");
+        return nullArgument("out");
     if (text.size() + 1 > size)
         return failed(GV_E_BUFFER, "输出缓冲区太小");
     std::memcpy(out, text.data(), text.size());
@@ -102,6 +125,7 @@ std::optional<Message> pointInSeconds(double lon, double lat, double &L, double 
 }
 
 // An ellipsoid the projection can use: a positive axis and a flattening from 0 up to 1.
+constexpr const char *kUnusableEllipsoid = "椭球不能用：长半轴须为正数，扁率须在 0 与 1 之间";
 bool usable(const gv_ellipsoid *e) {
     return e && std::isfinite(e->a) && e->a > 0 && std::isfinite(e->f) && e->f >= 0 && e->f < 1;
 }
@@ -191,7 +215,7 @@ struct ReadSheet {
 // Any form of a sheet number the window or the command line reads, of the eleven scales.
 gv_error readSheet(const char *text, ReadSheet &out) {
     if (!text)
-        return failed(GV_E_ARGUMENT, "图号为空指针");
+        return nullArgument("number");
     std::string th = text;
     if (auto m = readAnySheet(th, out.newNumber, out.oldNumber))
         return failed(GV_E_SHEET, m->text);
@@ -374,6 +398,12 @@ const char *gv_error_name(gv_error e) {
         return "GV_E_SELF_INTERSECTION";
     case GV_E_OUTSIDE_GRID:
         return "GV_E_OUTSIDE_GRID";
+    case GV_E_NULL:
+        return "GV_E_NULL";
+    case GV_E_FLAGS:
+        return "GV_E_FLAGS";
+    case GV_E_ELLIPSOID:
+        return "GV_E_ELLIPSOID";
     case GV_E_INTERNAL:
         return "GV_E_INTERNAL";
     case GV_E_INTERRUPTED:
@@ -385,8 +415,8 @@ const char *gv_error_name(gv_error e) {
 gv_error gv_locate(double lon, double lat, int32_t denominator, uint32_t flags, char *number,
                    size_t size) {
     return guarded([&] {
-        if (!onlyFlags(flags, GV_OLD | GV_WINDOW_RULE) || !number)
-            return failed(GV_E_ARGUMENT, "参数错误");
+        if (gv_error e = checkCall({{number, "number"}}, flags, GV_OLD | GV_WINDOW_RULE))
+            return e;
         const auto k = scaleOf(denominator);
         if (!k)
             return failed(GV_E_SCALE, kScaleChoices);
@@ -400,8 +430,11 @@ gv_error gv_locate(double lon, double lat, int32_t denominator, uint32_t flags, 
 gv_error gv_locate_many(size_t n, const double *lon, const double *lat, int32_t denominator,
                         uint32_t flags, char *numbers, size_t stride, gv_error *errors) {
     return guarded([&] {
-        if (!onlyFlags(flags, GV_OLD | GV_WINDOW_RULE) || (n > 0 && (!lon || !lat || !numbers)))
-            return failed(GV_E_ARGUMENT, "参数错误");
+        if (n > 0)
+            if (gv_error e = checkCall({{lon, "lon"}, {lat, "lat"}, {numbers, "numbers"}}))
+                return e;
+        if (gv_error e = checkCall({}, flags, GV_OLD | GV_WINDOW_RULE))
+            return e;
         const auto k = scaleOf(denominator);
         if (!k)
             return failed(GV_E_SCALE, kScaleChoices);
@@ -412,7 +445,7 @@ gv_error gv_locate_many(size_t n, const double *lon, const double *lat, int32_t 
         // The last slot must be addressable: n strides that overflow the address space describe
         // no buffer the caller could own.
         if (n > 0 && !fitsInMemory(numbers, n, stride))
-            return failed(GV_E_ARGUMENT, "参数错误");
+            return failed(GV_E_ARGUMENT, "n 个间隔为 stride 的位置超出地址空间");
         const EdgeRule rule = (flags & GV_WINDOW_RULE) ? EdgeRule::Window : EdgeRule::Exact;
         const size_t newLength = static_cast<size_t>(ScaleTable::numberLength(*k));
         gv_error first = GV_OK;
@@ -481,8 +514,8 @@ gv_error gv_locate_many(size_t n, const double *lon, const double *lat, int32_t 
 
 gv_error gv_sheet_read(const char *text, gv_sheet *sheet) {
     return guarded([&] {
-        if (!sheet)
-            return failed(GV_E_ARGUMENT, "参数错误");
+        if (gv_error e = checkCall({{sheet, "sheet"}}))
+            return e;
         ReadSheet s;
         if (gv_error e = readSheet(text, s))
             return e;
@@ -503,8 +536,8 @@ gv_error gv_sheet_read(const char *text, gv_sheet *sheet) {
 
 gv_error gv_convert(const char *number, char *out, size_t size) {
     return guarded([&] {
-        if (!number || !out)
-            return failed(GV_E_ARGUMENT, "参数错误");
+        if (gv_error e = checkCall({{number, "number"}, {out, "out"}}))
+            return e;
         if (isLargeScaleNumber(number)) {
             std::string th = number;
             SheetFields fields;
@@ -523,8 +556,8 @@ gv_error gv_convert(const char *number, char *out, size_t size) {
 
 gv_error gv_column_name(int32_t denominator, uint32_t flags, char *out, size_t size) {
     return guarded([&] {
-        if (!onlyFlags(flags, GV_OLD | GV_SHORT_NAME) || !out)
-            return failed(GV_E_ARGUMENT, "参数错误");
+        if (gv_error e = checkCall({{out, "out"}}, flags, GV_OLD | GV_SHORT_NAME))
+            return e;
         int k = 0;
         if (gv_error e = listScale(denominator, flags, k))
             return e;
@@ -539,8 +572,8 @@ gv_error gv_column_name(int32_t denominator, uint32_t flags, char *out, size_t s
 gv_error gv_parent(const char *number, int32_t denominator, uint32_t flags, char *out,
                    size_t size) {
     return guarded([&] {
-        if (!onlyFlags(flags, GV_OLD) || !out)
-            return failed(GV_E_ARGUMENT, "参数错误");
+        if (gv_error e = checkCall({{out, "out"}}, flags, GV_OLD))
+            return e;
         ReadSheet s;
         if (gv_error e = readSheet(number, s))
             return e;
@@ -562,14 +595,14 @@ gv_error gv_parent(const char *number, int32_t denominator, uint32_t flags, char
 
 gv_error gv_neighbours(const char *number, uint32_t flags, char *out, size_t stride) {
     return guarded([&] {
-        if (!onlyFlags(flags, GV_OLD) || !number || !out)
-            return failed(GV_E_ARGUMENT, "参数错误");
+        if (gv_error e = checkCall({{number, "number"}, {out, "out"}}, flags, GV_OLD))
+            return e;
         if ((flags & GV_OLD) && isLargeScaleNumber(number))
             return failed(GV_E_NO_OLD, noOldNumberMessage().text);
         if (stride < ((flags & GV_OLD) ? GV_OLD_NUMBER_SIZE : GV_NUMBER_SIZE))
             return failed(GV_E_BUFFER, "输出缓冲区太小");
         if (!fitsInMemory(out, 8, stride))
-            return failed(GV_E_ARGUMENT, "参数错误");
+            return failed(GV_E_ARGUMENT, "8 个间隔为 stride 的位置超出地址空间");
         Neighbours nb;
         if (auto m = neighbourCells(number, !(flags & GV_OLD), nb, true))
             return failed(GV_E_SHEET, m->text);
@@ -588,8 +621,8 @@ gv_error gv_neighbours(const char *number, uint32_t flags, char *out, size_t str
 gv_list *gv_region(double west, double south, double east, double north, int32_t denominator,
                    uint32_t flags, gv_error *error) {
     return makeList(error, [&](gv_list *&list) {
-        if (!onlyFlags(flags, GV_OLD))
-            return failed(GV_E_ARGUMENT, "参数错误");
+        if (gv_error e = checkCall({}, flags, GV_OLD))
+            return e;
         int k = 0;
         if (gv_error e = listScale(denominator, flags, k))
             return e;
@@ -608,8 +641,8 @@ gv_list *gv_region(double west, double south, double east, double north, int32_t
 
 gv_list *gv_contained(const char *number, int32_t denominator, uint32_t flags, gv_error *error) {
     return makeList(error, [&](gv_list *&list) {
-        if (!onlyFlags(flags, GV_OLD))
-            return failed(GV_E_ARGUMENT, "参数错误");
+        if (gv_error e = checkCall({}, flags, GV_OLD))
+            return e;
         ReadSheet s;
         if (gv_error e = readSheet(number, s))
             return e;
@@ -627,10 +660,15 @@ gv_list *gv_contained(const char *number, int32_t denominator, uint32_t flags, g
 gv_list *gv_cover(const void *geometry, size_t size, int32_t denominator, uint32_t flags,
                   double min_overlap, gv_error *error) {
     return makeList(error, [&](gv_list *&list) {
-        if (!onlyFlags(flags, GV_OLD | GV_WKT | GV_COVER_WITHIN | GV_COVER_CENTRE) ||
-            ((flags & GV_COVER_WITHIN) && (flags & GV_COVER_CENTRE)) || (!geometry && size > 0) ||
-            !(min_overlap >= 0.0 && min_overlap <= 1.0))
-            return failed(GV_E_ARGUMENT, "参数错误");
+        if (size > 0)
+            if (gv_error e = checkCall({{geometry, "geometry"}}))
+                return e;
+        if (gv_error e = checkCall({}, flags, GV_OLD | GV_WKT | GV_COVER_WITHIN | GV_COVER_CENTRE))
+            return e;
+        if ((flags & GV_COVER_WITHIN) && (flags & GV_COVER_CENTRE))
+            return failed(GV_E_FLAGS, "GV_COVER_WITHIN 与 GV_COVER_CENTRE 不能同时使用");
+        if (!(min_overlap >= 0.0 && min_overlap <= 1.0))
+            return failed(GV_E_ARGUMENT, "min_overlap 必须在 0 到 1 之间");
         int k = 0;
         if (gv_error e = listScale(denominator, flags, k))
             return e;
@@ -681,11 +719,11 @@ void gv_set_interrupt_check(gv_interrupt_check check, void *data) {
 
 gv_error gv_ellipsoid_find(const char *name, gv_ellipsoid *e) {
     return guarded([&] {
-        if (!name || !e)
-            return failed(GV_E_ARGUMENT, "参数错误");
+        if (gv_error err = checkCall({{name, "name"}, {e, "e"}}))
+            return err;
         const std::optional<int> at = EllipsoidTable::findAny(name);
         if (!at || *at == EllipsoidTable::kUserDefined)
-            return failed(GV_E_ARGUMENT, "没有这个椭球：" + std::string(name));
+            return failed(GV_E_ELLIPSOID, "没有这个椭球：" + std::string(name));
         const EllipsoidEntry &entry = EllipsoidTable::at(*at);
         e->a = entry.a;
         e->f = entry.flattening();
@@ -696,12 +734,12 @@ gv_error gv_ellipsoid_find(const char *name, gv_ellipsoid *e) {
 gv_error gv_params_json(const char *number, const char *ellipsoid, uint32_t flags, char *out,
                         size_t size) {
     return guarded([&] {
-        if (!number || !out || !onlyFlags(flags, GV_OLD))
-            return failed(GV_E_ARGUMENT, "参数错误");
+        if (gv_error e = checkCall({{number, "number"}, {out, "out"}}, flags, GV_OLD))
+            return e;
         const char *name = ellipsoid ? ellipsoid : "CGCS2000";
         const std::optional<int> at = EllipsoidTable::findAny(name);
         if (!at || *at == EllipsoidTable::kUserDefined)
-            return failed(GV_E_ARGUMENT, "没有这个椭球：" + std::string(name));
+            return failed(GV_E_ELLIPSOID, "没有这个椭球：" + std::string(name));
         const EllipsoidEntry &entry = EllipsoidTable::at(*at);
         double a = 0, f = 0;
         EllipsoidTable::valuesAsShown(entry, a, f);
@@ -720,8 +758,10 @@ gv_error gv_params_json(const char *number, const char *ellipsoid, uint32_t flag
 gv_error gv_gk_forward(const gv_ellipsoid *e, double central_meridian, double lon, double lat,
                        double *x, double *y, double *convergence) {
     return guarded([&] {
-        if (!usable(e) || !x || !y)
-            return failed(GV_E_ARGUMENT, "参数错误");
+        if (gv_error err = checkCall({{e, "e"}, {x, "x"}, {y, "y"}}))
+            return err;
+        if (!usable(e))
+            return failed(GV_E_ELLIPSOID, kUnusableEllipsoid);
         double L = 0, B = 0;
         if (auto m = pointInSeconds(lon, lat, L, B))
             return failed(GV_E_ANGLE, m->text);
@@ -736,8 +776,10 @@ gv_error gv_gk_forward(const gv_ellipsoid *e, double central_meridian, double lo
 gv_error gv_gk_inverse(const gv_ellipsoid *e, double central_meridian, double x, double y,
                        double *lon, double *lat, double *convergence) {
     return guarded([&] {
-        if (!usable(e) || !lon || !lat)
-            return failed(GV_E_ARGUMENT, "参数错误");
+        if (gv_error err = checkCall({{e, "e"}, {lon, "lon"}, {lat, "lat"}}))
+            return err;
+        if (!usable(e))
+            return failed(GV_E_ELLIPSOID, kUnusableEllipsoid);
         if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(central_meridian) ||
             !(std::fabs(central_meridian) <= 180.0))
             return failed(GV_E_ANGLE, "坐标不是有限的数");

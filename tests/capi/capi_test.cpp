@@ -32,8 +32,8 @@ TEST(CInterface, FailuresNameTheirKindAndLeaveAMessage) {
         {116.5, INFINITY, 5000, 0, GV_E_ANGLE},
         {190, 39.5, 5000, 0, GV_E_ANGLE},
         {116.5, 39.5, 500, GV_OLD, GV_E_NO_OLD},
-        {116.5, 39.5, 5000, 1u << 7, GV_E_ARGUMENT},
-        {116.5, 39.5, 5000, GV_WKT, GV_E_ARGUMENT},
+        {116.5, 39.5, 5000, 1u << 7, GV_E_FLAGS},
+        {116.5, 39.5, 5000, GV_WKT, GV_E_FLAGS},
     };
     for (const Case &c : cases) {
         const gv_error e = gv_locate(c.lon, c.lat, c.denominator, c.flags, number, sizeof number);
@@ -42,6 +42,18 @@ TEST(CInterface, FailuresNameTheirKindAndLeaveAMessage) {
     }
     EXPECT_STREQ(gv_error_name(GV_E_SHEET), "GV_E_SHEET");
     EXPECT_STREQ(gv_version(), "1.30");
+    // A call's own arguments: each refusal of its kind, its message naming what is wrong.
+    EXPECT_EQ(gv_locate(116.5, 39.5, 5000, GV_WKT, number, sizeof number), GV_E_FLAGS);
+    EXPECT_EQ(message(), "flags 含此函数不用的位：0x4");
+    EXPECT_EQ(gv_convert("J50", nullptr, 8), GV_E_NULL);
+    EXPECT_EQ(message(), "out 为空指针");
+    gv_error e = GV_OK;
+    EXPECT_EQ(gv_cover("x", 1, 5000, GV_COVER_WITHIN | GV_COVER_CENTRE | GV_WKT, 0, &e), nullptr);
+    EXPECT_EQ(e, GV_E_FLAGS);
+    EXPECT_EQ(message(), "GV_COVER_WITHIN 与 GV_COVER_CENTRE 不能同时使用");
+    // Every code has its name.
+    for (int code = GV_OK; code <= GV_E_INTERNAL; ++code)
+        EXPECT_STRNE(gv_error_name(static_cast<gv_error>(code)), "GV_E_UNKNOWN") << code;
 }
 
 TEST(CInterface, BuffersTooSmallAreRefusedWholeNeverCut) {
@@ -52,7 +64,7 @@ TEST(CInterface, BuffersTooSmallAreRefusedWholeNeverCut) {
     char exact[11];
     EXPECT_EQ(gv_locate(116.2103475, 39.91, 5000, 0, exact, sizeof exact), GV_OK);
     EXPECT_STREQ(exact, "J50H005071");
-    EXPECT_EQ(gv_locate(116.2103475, 39.91, 5000, 0, nullptr, 16), GV_E_ARGUMENT);
+    EXPECT_EQ(gv_locate(116.2103475, 39.91, 5000, 0, nullptr, 16), GV_E_NULL);
     char cells[8][GV_NUMBER_SIZE];
     EXPECT_EQ(gv_neighbours("J50E001001", 0, &cells[0][0], 8), GV_E_BUFFER);
     EXPECT_EQ(gv_neighbours("J50E001001", GV_OLD, &cells[0][0], GV_NUMBER_SIZE), GV_E_BUFFER);
@@ -90,7 +102,7 @@ TEST(CInterface, SheetsInAnyFormTheWindowReads) {
     }
     EXPECT_EQ(gv_sheet_read("K49B003001", &s), GV_E_SHEET);
     EXPECT_FALSE(message().empty());
-    EXPECT_EQ(gv_sheet_read(nullptr, &s), GV_E_ARGUMENT);
+    EXPECT_EQ(gv_sheet_read(nullptr, &s), GV_E_NULL);
     ASSERT_EQ(gv_sheet_read("J50I013213", &s), GV_OK);
     EXPECT_STREQ(s.old_number, "");
     EXPECT_EQ(s.denominator, 2000);
@@ -167,7 +179,7 @@ TEST(CInterface, ColumnNamesOfSheetNumbers) {
     char name[16];
     EXPECT_EQ(gv_column_name(2000, GV_OLD, name, sizeof name), GV_E_NO_OLD);
     EXPECT_EQ(gv_column_name(3000, 0, name, sizeof name), GV_E_SCALE);
-    EXPECT_EQ(gv_column_name(50000, GV_WKT, name, sizeof name), GV_E_ARGUMENT);
+    EXPECT_EQ(gv_column_name(50000, GV_WKT, name, sizeof name), GV_E_FLAGS);
     EXPECT_EQ(gv_column_name(50000, 0, name, 11), GV_E_BUFFER); // "sheet_50000" and its NUL
 }
 
@@ -276,7 +288,7 @@ TEST(CInterface, AreasThatCannotBeUsedAreRefusedWithTheReason) {
     // Bad arguments are arguments, not geometry.
     EXPECT_EQ(gv_cover(wkb.data(), wkb.size(), 100000, GV_COVER_WITHIN | GV_COVER_CENTRE, 0, &e),
               nullptr);
-    EXPECT_EQ(e, GV_E_ARGUMENT);
+    EXPECT_EQ(e, GV_E_FLAGS);
     EXPECT_EQ(gv_cover(wkb.data(), wkb.size(), 100000, 0, 1.5, &e), nullptr);
     EXPECT_EQ(e, GV_E_ARGUMENT);
     // An empty area covers nothing.
@@ -306,11 +318,12 @@ TEST(CInterface, GaussKruegerNeedsAUsableEllipsoid) {
     gv_ellipsoid e;
     ASSERT_EQ(gv_ellipsoid_find("1954年北京坐标系", &e), GV_OK);
     EXPECT_EQ(e.a, 6378245.0);
-    EXPECT_EQ(gv_ellipsoid_find("no such", &e), GV_E_ARGUMENT);
+    EXPECT_EQ(gv_ellipsoid_find("no such", &e), GV_E_ELLIPSOID);
     double x, y;
     const gv_ellipsoid bad[] = {{0, 0}, {6378137, 1}, {NAN, 0.003}, {-1, 0.003}};
     for (const gv_ellipsoid &b : bad)
-        EXPECT_EQ(gv_gk_forward(&b, 117, 116, 39, &x, &y, nullptr), GV_E_ARGUMENT);
+        EXPECT_EQ(gv_gk_forward(&b, 117, 116, 39, &x, &y, nullptr), GV_E_ELLIPSOID);
+    EXPECT_EQ(gv_gk_forward(nullptr, 117, 116, 39, &x, &y, nullptr), GV_E_NULL);
     EXPECT_EQ(gv_gk_forward(&e, 117, 116, 95, &x, &y, nullptr), GV_E_ANGLE);
 }
 
@@ -401,11 +414,11 @@ TEST(CInterface, EllipsoidsByNameGisNameOrPosition) {
         {"1", GV_OK, 6378245.0},       // the second entry of the window's list: Beijing 1954
         {"0", GV_OK, 6378137.0},       // WGS 84
         {"Xian1980", GV_OK, 6378140.0},
-        {"18", GV_E_ARGUMENT, 0},      // the user-defined entry has no values
-        {"19", GV_E_ARGUMENT, 0},
-        {"1.4", GV_E_ARGUMENT, 0},
-        {" 1", GV_E_ARGUMENT, 0},
-        {"", GV_E_ARGUMENT, 0},
+        {"18", GV_E_ELLIPSOID, 0},      // the user-defined entry has no values
+        {"19", GV_E_ELLIPSOID, 0},
+        {"1.4", GV_E_ELLIPSOID, 0},
+        {" 1", GV_E_ELLIPSOID, 0},
+        {"", GV_E_ELLIPSOID, 0},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(gv_ellipsoid_find(c.name, &e), c.error) << "'" << c.name << "'";
