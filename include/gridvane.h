@@ -116,6 +116,9 @@ GV_API gv_list *gv_cover(const void *geometry, size_t size, int32_t denominator,
                   double min_overlap, gv_error *error);
 GV_API int64_t gv_list_count(const gv_list *list);   /* known before the first item */
 GV_API int gv_list_next(gv_list *list, gv_item *item);  /* 1 while items remain, then 0 */
+/* Why gv_list_next gave 0: GV_OK at the list's end (or while items remain), else the failure
+   that ended the walk early (GV_E_MEMORY, GV_E_INTERNAL; GV_E_NULL for a NULL list or item). */
+GV_API gv_error gv_list_status(const gv_list *list);
 GV_API void gv_list_free(gv_list *list);
 
 /* Stopping long work. Work that can take seconds (reading and checking an area and finding its

@@ -192,6 +192,17 @@ next_sheet_row(FunctionCallInfo fcinfo, FuncCallContext *funcctx)
         SRF_RETURN_NEXT(funcctx,
                         HeapTupleGetDatum(heap_form_tuple(funcctx->tuple_desc, values, nulls)));
     }
+    /* A walk that ended early (memory) is an error, never a set cut short. */
+    if (set->held->list)
+    {
+        gv_error status = gv_list_status(set->held->list);
+
+        if (status != GV_OK)
+        {
+            free_held_list(set->held);
+            raise_gv_error(status);
+        }
+    }
     free_held_list(set->held);
     SRF_RETURN_DONE(funcctx);
 }

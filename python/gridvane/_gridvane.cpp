@@ -240,6 +240,9 @@ py::list listOf(gv_list *raw, gv_error error, bool withOverlap, long long maxShe
                 out.append(number);
         }
     }
+    // The walk ended early (memory): no partial list is handed back as if whole.
+    if (gv_error status = gv_list_status(list.get()))
+        raiseCall(status);
     return out;
 }
 

@@ -97,6 +97,7 @@ _cover = _declare("gv_cover", ctypes.c_void_p, ctypes.c_char_p, ctypes.c_size_t,
 _list_count = _declare("gv_list_count", ctypes.c_int64, ctypes.c_void_p)
 _list_next = _declare("gv_list_next", ctypes.c_int, ctypes.c_void_p, ctypes.POINTER(_Item))
 _list_free = _declare("gv_list_free", None, ctypes.c_void_p)
+_list_status = _declare("gv_list_status", ctypes.c_int, ctypes.c_void_p)
 _set_interrupt_check = _declare("gv_set_interrupt_check", None, _INTERRUPT_CHECK,
                                 ctypes.c_void_p)
 _ellipsoid_find = _declare("gv_ellipsoid_find", ctypes.c_int, ctypes.c_char_p,
@@ -289,6 +290,7 @@ def _list_of(handle, error, with_overlap, max_sheets):
         while _list_next(handle, ctypes.byref(item)):
             number = item.number.decode("ascii")
             out.append((number, item.overlap) if with_overlap else number)
+        _check(_list_status(handle))  # ended early: no partial list handed back as whole
         return out
     finally:
         _list_free(handle)

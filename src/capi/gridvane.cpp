@@ -243,6 +243,8 @@ struct gv_list {
     virtual int64_t count() const = 0;
     // Fills the item; false at the end.
     virtual bool next(gv_item &item) = 0;
+    // What ended the walk, when something did before the end.
+    gv_error status = GV_OK;
 };
 
 namespace {
@@ -699,14 +701,26 @@ int64_t gv_list_count(const gv_list *list) {
 }
 
 int gv_list_next(gv_list *list, gv_item *item) {
-    if (!list || !item)
+    if (!list)
         return 0;
-    try {
-        return list->next(*item) ? 1 : 0;
-    } catch (...) {
-        failed(GV_E_MEMORY, "内存不足");
+    if (!item) {
+        list->status = nullArgument("item");
         return 0;
     }
+    if (list->status != GV_OK)
+        return 0; // a walk that failed stays ended
+    try {
+        return list->next(*item) ? 1 : 0;
+    } catch (const std::bad_alloc &) {
+        list->status = failed(GV_E_MEMORY, "内存不足");
+    } catch (...) {
+        list->status = failed(GV_E_INTERNAL, "内部错误");
+    }
+    return 0;
+}
+
+gv_error gv_list_status(const gv_list *list) {
+    return list ? list->status : GV_E_NULL;
 }
 
 void gv_list_free(gv_list *list) {

@@ -128,8 +128,12 @@ TEST(CInterface, ListsKnowTheirCountBeforeTheFirstItem) {
     EXPECT_EQ(numbers, (std::vector<std::string>{"J50E006009", "J50E006010", "J50E005009",
                                                  "J50E005010"}));
     EXPECT_EQ(gv_list_next(l, &item), 0);
+    EXPECT_EQ(gv_list_status(l), GV_OK); // ended at its end, not by a failure
+    EXPECT_EQ(gv_list_next(l, nullptr), 0);
+    EXPECT_EQ(gv_list_status(l), GV_E_NULL);
     gv_list_free(l);
     gv_list_free(nullptr);
+    EXPECT_EQ(gv_list_status(nullptr), GV_E_NULL);
     EXPECT_EQ(gv_region(117, 39, 116, 40, 50000, 0, &e), nullptr);
     EXPECT_EQ(e, GV_E_ANGLE);
     EXPECT_EQ(gv_contained("XYZ", 5000, 0, &e), nullptr);
