@@ -210,15 +210,10 @@ next_sheet_row(FunctionCallInfo fcinfo, FuncCallContext *funcctx)
 static uint32_t
 mode_flags(const char *mode)
 {
-    if (pg_strcasecmp(mode, "intersects") == 0)
-        return 0;
-    if (pg_strcasecmp(mode, "within") == 0)
-        return GV_COVER_WITHIN;
-    if (pg_strcasecmp(mode, "centre") == 0 || pg_strcasecmp(mode, "center") == 0)
-        return GV_COVER_CENTRE;
-    ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-                    errmsg("mode 只能是 intersects、within 或 centre：%s", mode)));
-    return 0;
+    uint32_t flags = 0;
+
+    check(gv_cover_mode(mode, &flags)); /* the library's names, the library's message */
+    return flags;
 }
 
 PG_FUNCTION_INFO_V1(gv_sheet_lonlat);

@@ -29,8 +29,6 @@ __version__ = _gridvane.version
 
 SCALES = (1000000, 500000, 250000, 100000, 50000, 25000, 10000, 5000, 2000, 1000, 500)
 _LARGE = (2000, 1000, 500)
-_MODES = {"intersects": 0, "within": _gridvane.COVER_WITHIN, "centre": _gridvane.COVER_CENTRE,
-          "center": _gridvane.COVER_CENTRE}
 
 __all__ = ["locate", "convert", "normalize", "scale_of", "bounds", "parent", "children",
            "neighbours", "region", "cover", "params", "gk_forward", "gk_inverse", "ellipsoids",
@@ -209,8 +207,7 @@ def cover(geometry, scale, mode="intersects", min_overlap=0.0, max_sheets=MAX_SH
     "centre" (its centre does); min_overlap (0..1) drops slivers. More than max_sheets sheets
     are refused with ValueError; Ctrl+C stops the work.
     """
-    if mode not in _MODES:
-        raise ValueError('mode must be "intersects", "within" or "centre"')
+    flags = _gridvane.cover_mode(str(mode))  # the library's names (any case) and message
     if not (0 <= min_overlap <= 1):
         raise ValueError("min_overlap must lie between 0 and 1")
     if isinstance(geometry, (bytes, bytearray, memoryview)):
@@ -221,7 +218,7 @@ def cover(geometry, scale, mode="intersects", min_overlap=0.0, max_sheets=MAX_SH
         data, wkt = geometry.wkb, False
     else:
         raise TypeError("geometry must be a shapely geometry, WKB bytes or WKT text")
-    return _gridvane.cover(data, wkt, int(scale), _MODES[mode], float(min_overlap),
+    return _gridvane.cover(data, wkt, int(scale), flags, float(min_overlap),
                            int(max_sheets))
 
 

@@ -355,6 +355,12 @@ PYBIND11_MODULE(_gridvane, m) {
     m.attr("COVER_WITHIN") = static_cast<uint32_t>(GV_COVER_WITHIN);
     m.attr("COVER_CENTRE") = static_cast<uint32_t>(GV_COVER_CENTRE);
 
+    m.def("cover_mode", [](const std::string &name) {
+        noNul(name);
+        uint32_t flags = 0;
+        check(gv_cover_mode(name.c_str(), &flags));
+        return flags;
+    });
     m.def("column_name", [](int32_t scale, bool old, bool shortName) {
         char name[32];
         check(gv_column_name(scale, (old ? GV_OLD : 0) | (shortName ? GV_SHORT_NAME : 0), name,

@@ -84,6 +84,8 @@ _convert = _declare("gv_convert", ctypes.c_int, ctypes.c_char_p, ctypes.c_char_p
                     ctypes.c_size_t)
 _parent = _declare("gv_parent", ctypes.c_int, ctypes.c_char_p, ctypes.c_int32, ctypes.c_uint32,
                    ctypes.c_char_p, ctypes.c_size_t)
+_cover_mode = _declare("gv_cover_mode", ctypes.c_int, ctypes.c_char_p,
+                       ctypes.POINTER(ctypes.c_uint32))
 _column_name = _declare("gv_column_name", ctypes.c_int, ctypes.c_int32, ctypes.c_uint32,
                         ctypes.c_char_p, ctypes.c_size_t)
 _neighbours = _declare("gv_neighbours", ctypes.c_int, ctypes.c_char_p, ctypes.c_uint32,
@@ -321,6 +323,12 @@ def cover(geometry, wkt, scale, mode, min_overlap, max_sheets):
             _list_free(handle)
         raise
     return _list_of(handle, error, True, max_sheets)
+
+
+def cover_mode(name):
+    flags = ctypes.c_uint32(0)
+    _check(_cover_mode(_text(name), ctypes.byref(flags)))
+    return flags.value
 
 
 def column_name(scale, old, short):

@@ -16,6 +16,7 @@
 #include "numbering/scale_table.h"
 #include "numbering/sheet_reader.h"
 #include "support/interrupt.h"
+#include "support/utf8.h"
 #include "tasks/neighbours.h"
 #include "tasks/sheet_parameters.h"
 #include "tasks/sheet_lists.h"
@@ -552,6 +553,24 @@ gv_error gv_convert(const char *number, char *out, size_t size) {
             return failed(GV_E_SHEET, m->text);
         if (gv_error e = copyOut(result, out, size))
             return e;
+        return succeeded();
+    });
+}
+
+gv_error gv_cover_mode(const char *name, uint32_t *flags) {
+    return guarded([&] {
+        if (gv_error e = checkCall({{name, "name"}, {flags, "flags"}}))
+            return e;
+        auto is = [name](std::string_view mode) { return utf8::sameIgnoringAsciiCase(name, mode); };
+        if (is("intersects"))
+            *flags = 0;
+        else if (is("within"))
+            *flags = GV_COVER_WITHIN;
+        else if (is("centre") || is("center"))
+            *flags = GV_COVER_CENTRE;
+        else
+            return failed(GV_E_ARGUMENT, "mode 只能是 intersects、within 或 centre：" +
+                                             std::string(name));
         return succeeded();
     });
 }

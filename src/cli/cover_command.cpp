@@ -125,15 +125,8 @@ int runCover(int argc, char **argv, int first) {
         if (old && ScaleTable::isLarge(k))
             return usageError(noOldNumberMessage().text, "cover");
     uint32_t flags = 0;
-    if (auto m = args.value("--mode")) {
-        if (utf8::sameIgnoringAsciiCase(*m, "within"))
-            flags = GV_COVER_WITHIN;
-        else if (utf8::sameIgnoringAsciiCase(*m, "centre") ||
-                 utf8::sameIgnoringAsciiCase(*m, "center"))
-            flags = GV_COVER_CENTRE;
-        else if (!utf8::sameIgnoringAsciiCase(*m, "intersects"))
-            return usageError("--mode 只能是 intersects、within 或 centre", "cover");
-    }
+    if (auto m = args.value("--mode"); m && gv_cover_mode(m->c_str(), &flags) != GV_OK)
+        return usageError("--mode 只能是 intersects、within 或 centre", "cover");
     double minOverlap = 0;
     if (auto r = args.value("--min-overlap")) {
         auto v = legacy::parseDecimal(*r);

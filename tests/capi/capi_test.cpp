@@ -164,6 +164,25 @@ TEST(CInterface, RegionSharesAreTheSheetsPartsInsideTheRectangle) {
     gv_list_free(l);
 }
 
+// Cover modes by the names every face uses.
+TEST(CInterface, CoverModesByName) {
+    const struct {
+        const char *name;
+        gv_error error;
+        uint32_t flags;
+    } cases[] = {{"intersects", GV_OK, 0},          {"WITHIN", GV_OK, GV_COVER_WITHIN},
+                 {"centre", GV_OK, GV_COVER_CENTRE}, {"Center", GV_OK, GV_COVER_CENTRE},
+                 {"inside", GV_E_ARGUMENT, 0},       {"", GV_E_ARGUMENT, 0}};
+    for (const auto &c : cases) {
+        uint32_t flags = 99;
+        EXPECT_EQ(gv_cover_mode(c.name, &flags), c.error) << c.name;
+        if (c.error == GV_OK)
+            EXPECT_EQ(flags, c.flags) << c.name;
+    }
+    uint32_t flags;
+    EXPECT_EQ(gv_cover_mode(nullptr, &flags), GV_E_NULL);
+}
+
 // Column names of sheet numbers: one rule for every face.
 TEST(CInterface, ColumnNamesOfSheetNumbers) {
     const struct {

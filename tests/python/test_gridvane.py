@@ -299,3 +299,14 @@ def test_region_shares_and_column_names_are_the_command_lines():
         assert header == "lon,lat," + name
         assert name == {(False, False): "sheet_50000", (True, False): "old_50000",
                         (False, True): "S50000", (True, True): "O50000"}[(old, short)]
+
+
+def test_cover_modes_are_the_librarys_names_in_every_face():
+    square = "POLYGON((116.1 39.1, 116.4 39.1, 116.4 39.3, 116.1 39.3, 116.1 39.1))"
+    for mode in ("intersects", "within", "centre", "Center"):
+        ours = [n for n, _ in gridvane.cover(square, 50000, mode=mode)]
+        assert ours == [r["new"] for r in csv.DictReader(subprocess.run(
+            [CLI, "cover", "-", "--scale", "50000", "--mode", mode, "--format", "csv"],
+            input=square, capture_output=True, text=True, check=True).stdout.splitlines())]
+    with pytest.raises(ValueError, match="mode 只能是"):
+        gridvane.cover(square, 50000, mode="inside")
