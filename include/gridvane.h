@@ -50,7 +50,7 @@ typedef enum gv_error {
     GV_E_INTERRUPTED, /* the thread's interrupt check (gv_set_interrupt_check) asked to stop */
     GV_E_SELF_INTERSECTION, /* an area whose edges cross: a ring crosses itself or another ring
                                (a make-valid step, such as GEOS's, can mend it) */
-    GV_E_OUTSIDE_GRID,      /* an area beyond the sheet grid (0° to 180°E, 0° to 88°N) */
+    GV_E_OUTSIDE_GRID,      /* an area beyond the sheet grid (180°W to 180°E, 0° to 88°N) */
     GV_E_NULL,              /* a pointer the call needs is NULL (the message names it) */
     GV_E_FLAGS,             /* flags the function does not take, or two that exclude each other */
     GV_E_ELLIPSOID,         /* no ellipsoid of that name, or values no projection can use */
@@ -67,6 +67,13 @@ enum { GV_OLD = 1u << 0,          /* old (hyphenated) numbers instead of new one
 GV_API const char *gv_version(void);                 /* "1.30" etc. */
 GV_API const char *gv_last_message(void);            /* "" when the thread's last call succeeded */
 GV_API const char *gv_error_name(gv_error e);        /* "GV_E_SHEET" etc. */
+
+/* The sheet grid every function answers on: from 180°W to 180°E and from the equator to 88°N (the
+   1:1,000,000 rows A to V). A point on its east or north edge has no sheet (GV_E_ANGLE). */
+#define GV_GRID_WEST (-180.0)
+#define GV_GRID_EAST 180.0
+#define GV_GRID_SOUTH 0.0
+#define GV_GRID_NORTH 88.0
 
 /* Which sheet holds a point. */
 GV_API gv_error gv_locate(double lon, double lat, int32_t denominator, uint32_t flags,

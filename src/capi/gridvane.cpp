@@ -179,7 +179,9 @@ gv_error locateOne(double lon, double lat, int k, bool window, std::string &numb
     if (auto m = pointInSeconds(lon, lat, L, B))
         return failed(GV_E_ANGLE, m->text);
     char buffer[ScaleTable::kLongestNumber];
-    const size_t n = locateInto(L, B, k, buffer, window ? EdgeRule::Window : EdgeRule::Exact);
+    const size_t n = pointOnSheetGrid(lon, lat)
+                         ? locateInto(L, B, k, buffer, window ? EdgeRule::Window : EdgeRule::Exact)
+                         : 0;
     if (n == 0)
         return failed(GV_E_ANGLE, "点在图幅网格之外");
     number.assign(buffer, n);
@@ -477,7 +479,8 @@ gv_error gv_locate_many(size_t n, const double *lon, const double *lat, int32_t 
                     continue;
                 }
             }
-            const size_t length = locateInto(L, B, *k, formed, rule);
+            const size_t length =
+                pointOnSheetGrid(lon[i], lat[i]) ? locateInto(L, B, *k, formed, rule) : 0;
             if (length == 0) {
                 refuse(i, GV_E_ANGLE, "点在图幅网格之外");
                 continue;
@@ -652,7 +655,7 @@ gv_list *gv_region(double west, double south, double east, double north, int32_t
                 return failed(GV_E_ANGLE, "坐标不是有限的数");
         const double ldL = west * 3600.0, ldB = south * 3600.0, ruL = east * 3600.0,
                      ruB = north * 3600.0;
-        if (auto m = checkRegion(ldL, ldB, ruL, ruB))
+        if (auto m = checkRegionOnGrid(ldL, ldB, ruL, ruB))
             return failed(GV_E_ANGLE, m->text);
         list = new GridList(regionWalk(ldL, ldB, ruL, ruB, k), flags & GV_OLD,
                             Rectangle{ldL, ldB, ruL, ruB});
@@ -702,9 +705,8 @@ gv_list *gv_cover(const void *geometry, size_t size, int32_t denominator, uint32
             why = geometry::checkArea(area, &edgesCross);
         if (!why.empty())
             return failed(edgesCross ? GV_E_SELF_INTERSECTION : GV_E_GEOMETRY, why);
-        // The sheets exist from the equator to 88 degrees north, from 0 to 180 degrees east.
-        if (!area.empty() && (area.minX < 0 || area.minY < 0 || area.maxX > 180 || area.maxY > 88))
-            return failed(GV_E_OUTSIDE_GRID, "区域超出图幅网格（经度 0° 到 180°，纬度 0° 到 88°）");
+        if (!area.empty() && !boxOnSheetGrid(area.minX, area.minY, area.maxX, area.maxY))
+            return failed(GV_E_OUTSIDE_GRID, std::string("区域超出图幅网格（") + kGridText + "）");
         geometry::CoverMode mode = (flags & GV_COVER_WITHIN)   ? geometry::CoverMode::Within
                                    : (flags & GV_COVER_CENTRE) ? geometry::CoverMode::Centre
                                                                : geometry::CoverMode::Meets;

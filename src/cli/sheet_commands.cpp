@@ -381,19 +381,12 @@ int runRegion(int argc, char **argv, int first) {
     auto ldB = angleArgument(args.positional[1], degrees);
     if (!ldL || !ldB)
         return kRejected;
-    if (auto m = checkLowerLeft(*ldL, *ldB)) {
-        printMessage(*m);
-        return kRejected;
-    }
     auto ruL = angleArgument(args.positional[2], degrees);
     auto ruB = angleArgument(args.positional[3], degrees);
     if (!ruL || !ruB)
         return kRejected;
-    if (auto m = checkUpperRight(*ruL, *ruB)) {
-        printMessage(*m);
-        return kRejected;
-    }
-    if (auto m = checkCornerOrder(*ldL, *ldB, *ruL, *ruB)) {
+    // The library's grid, west of 0° too, up to 88°N.
+    if (auto m = checkRegionOnGrid(*ldL, *ldB, *ruL, *ruB)) {
         printMessage(*m);
         return kRejected;
     }

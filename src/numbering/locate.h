@@ -42,6 +42,22 @@ std::string LocateTH(double L, double B, long long denominator);
 // what can be written: "-1" only when no sheet number can be formed at all.
 std::string LocateCornerTH(double L, double B, int k);
 
+// The sheet grid the library's faces answer on, one definition for all of them: all round from
+// 180°W to 180°E (the 1:1,000,000 columns 1 to 60), from the equator to 88°N (the rows A to V;
+// beyond lies the polar cap, which has no sheet of these rows). The window's pages keep their
+// own checks.
+inline constexpr double kGridWest = -180, kGridEast = 180, kGridSouth = 0, kGridNorth = 88;
+inline constexpr const char *kGridText = "经度 -180° 到 180°，纬度 0° 到 88°";
+// A point has a sheet: on the grid, its east and north edges excluded (a point there would lie
+// in the column or row beyond). Degrees.
+inline bool pointOnSheetGrid(double lon, double lat) {
+    return lon >= kGridWest && lon < kGridEast && lat >= kGridSouth && lat < kGridNorth;
+}
+// A rectangle or an area lies on the grid, its edges on the grid's edges at most. Degrees.
+inline bool boxOnSheetGrid(double west, double south, double east, double north) {
+    return west >= kGridWest && east <= kGridEast && south >= kGridSouth && north <= kGridNorth;
+}
+
 // Which sheet holds a point near an edge. Window: the point rounded to whole seconds first, as the
 // window has always done (a point 0.3" west of an edge lands in the sheet east of it). Exact: the
 // point as it is: on a sheet's west or south edge, or east or north of it, it is in that sheet,

@@ -38,7 +38,8 @@ public:
         for (size_t i = 0; i < m_columns.size(); ++i) {
             const SheetColumn &c = m_columns[i];
             if (c.k != located) {
-                n = locateInto(L, B, c.k, number, m_rule);
+                n = pointOnSheetGrid(L / 3600, B / 3600) ? locateInto(L, B, c.k, number, m_rule)
+                                                         : 0;
                 located = c.k;
                 if (n == 0) {
                     m_messages << prefix() << "点不在图幅网格内\n";

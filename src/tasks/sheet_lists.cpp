@@ -65,6 +65,18 @@ std::optional<Message> checkRegion(double ldL, double ldB, double ruL, double ru
     return checkCornerOrder(ldL, ldB, ruL, ruB);
 }
 
+std::optional<Message> checkRegionOnGrid(double ldL, double ldB, double ruL, double ruB) {
+    if (beyond180(std::fabs(ldL)) || beyond180(std::fabs(ldB)))
+        return cornerError("左下经纬度错误，请重新输入！");
+    if (beyond180(std::fabs(ruL)) || beyond180(std::fabs(ruB)))
+        return cornerError("右上经纬度错误，请重新输入！");
+    if (auto m = checkCornerOrder(ldL, ldB, ruL, ruB))
+        return m;
+    if (!boxOnSheetGrid(ldL / 3600, ldB / 3600, ruL / 3600, ruB / 3600))
+        return cornerError((std::string("范围超出图幅网格（") + kGridText + "）").c_str());
+    return std::nullopt;
+}
+
 SheetWalk regionWalk(double ldL, double ldB, double ruL, double ruB, int k) {
     SheetWalk w;
     w.k = k;

@@ -35,6 +35,9 @@ std::optional<Message> checkUpperRight(double ruL, double ruB);
 std::optional<Message> checkCornerOrder(double ldL, double ldB, double ruL, double ruB);
 // All three, in that order.
 std::optional<Message> checkRegion(double ldL, double ldB, double ruL, double ruB);
+// A rectangle as the library's faces take it (seconds): corners the region page could read at
+// all, in order, and on the sheet grid (which reaches west of 0° and stops at 88°N).
+std::optional<Message> checkRegionOnGrid(double ldL, double ldB, double ruL, double ruB);
 
 // The walk of the region page: from the sheet holding the lower-left corner; the estimate
 // counts the rows and columns up to the upper-right corner, both plus one.

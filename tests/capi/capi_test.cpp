@@ -164,6 +164,48 @@ TEST(CInterface, RegionSharesAreTheSheetsPartsInsideTheRectangle) {
     gv_list_free(l);
 }
 
+// One sheet grid for every call: 180°W to 180°E, the equator to 88°N (rows A to V). West of 0°
+// the sheets are those of the columns 1 to 30; north of 88° there are none. Worked by hand at
+// 1:250,000 (1° by 1.5°, four rows and columns counted from the north-west): -9.5°, 40.5° lies
+// in K-29 (40°-44°N, 12°W-6°W), row 4, column 2; -180°, 10° in C-01 (8°-12°N), row 2, column 1;
+// 116°, 87.999° in V-50 (84°-88°N), row 1, column 2.
+TEST(CInterface, OneSheetGridForPointsRectanglesAndAreas) {
+    const struct {
+        double lon, lat;
+        const char *number; // nullptr: refused
+    } points[] = {{-9.5, 40.5, "K29C004002"}, {-180, 10, "C01C002001"}, {116, 87.999, "V50C001002"},
+                  {116, 88, nullptr},           {116, 89.5, nullptr},        {180, 10, nullptr},
+                  {116, -0.001, nullptr}};
+    for (const auto &p : points) {
+        char number[GV_NUMBER_SIZE];
+        const gv_error e = gv_locate(p.lon, p.lat, 250000, 0, number, sizeof number);
+        if (p.number) {
+            EXPECT_EQ(e, GV_OK) << p.lon << " " << p.lat << " " << message();
+            EXPECT_STREQ(number, p.number);
+        } else {
+            EXPECT_EQ(e, GV_E_ANGLE) << p.lon << " " << p.lat;
+        }
+    }
+    gv_error e;
+    gv_list *l = gv_region(-10.3, 40.2, -9.1, 41.05, 250000, 0, &e);
+    ASSERT_NE(l, nullptr) << message();
+    EXPECT_EQ(gv_list_count(l), 2);
+    gv_list_free(l);
+    EXPECT_EQ(gv_region(116, 87, 117, 88, 1000000, 0, &e) != nullptr, true);
+    gv_list_free(nullptr);
+    EXPECT_EQ(gv_region(116, 87, 117, 88.5, 1000000, 0, &e), nullptr);
+    EXPECT_EQ(e, GV_E_ANGLE);
+    const char *west = "POLYGON((-10.3 40.2, -9.1 40.2, -9.1 41.05, -10.3 41.05, -10.3 40.2))";
+    l = gv_cover(west, std::strlen(west), 250000, GV_WKT, 0, &e);
+    ASSERT_NE(l, nullptr) << message();
+    gv_item item;
+    std::vector<std::string> numbers;
+    while (gv_list_next(l, &item))
+        numbers.push_back(item.number);
+    gv_list_free(l);
+    EXPECT_EQ(numbers, (std::vector<std::string>{"K29C004002", "K29C003002"}));
+}
+
 // Cover modes by the names every face uses.
 TEST(CInterface, CoverModesByName) {
     const struct {
@@ -293,8 +335,8 @@ TEST(CInterface, AreasThatCannotBeUsedAreRefusedWithTheReason) {
         {"POINT (116 39)", GV_WKT},
         {"POLYGON ((116 39, 117 39, 117 40, 116 40, 116 39)", GV_WKT},   // unbalanced
         {"POLYGON ((116 39, 117 39, 117 40, 116 40, 116 39)) x", GV_WKT},
-        {"POLYGON ((-1 39, 117 39, 117 40, -1 40, -1 39))", GV_WKT,
-         GV_E_OUTSIDE_GRID}, // off the grid
+        {"POLYGON ((116 87, 117 87, 117 89, 116 89, 116 87))", GV_WKT,
+         GV_E_OUTSIDE_GRID}, // into the polar cap
         {"POLYGON ((116 39, 118 39, 118 41, 116 41, 116 39), (116.5 39.5, 119 39.5, 119 40, "
          "116.5 40, 116.5 39.5))",
          GV_WKT, GV_E_SELF_INTERSECTION}, // a hole crossing its outer ring

@@ -310,3 +310,29 @@ def test_cover_modes_are_the_librarys_names_in_every_face():
             input=square, capture_output=True, text=True, check=True).stdout.splitlines())]
     with pytest.raises(ValueError, match="mode 只能是"):
         gridvane.cover(square, 50000, mode="inside")
+
+
+# One sheet grid (180°W to 180°E, the equator to 88°N) in every face: points, rectangles and
+# areas west of Greenwich are answered alike, and nothing is answered north of 88°.
+def test_one_sheet_grid_west_of_greenwich_and_up_to_88_north():
+    west, south, east, north = -1.3, 50.2, 0.4, 50.5
+    square = f"POLYGON(({west} {south}, {east} {south}, {east} {north}, {west} {north}, " \
+             f"{west} {south}))"
+    for scale in (1000000, 25000, 5000):
+        rectangle = gridvane.region(west, south, east, north, scale)
+        area = [n for n, _ in gridvane.cover(square, scale)]
+        assert sorted(rectangle) == sorted(area)
+        theirs = list(csv.DictReader(cli("region", str(west), str(south), str(east), str(north),
+                                         "--scale", str(scale), "--degrees", "--format",
+                                         "csv").splitlines()))
+        assert rectangle == [r["new"] for r in theirs]
+        centres = gridvane.bounds(rectangle)
+        lons = np.array([(w + e) / 2 for w, s, e, n in centres])
+        lats = np.array([(s + n) / 2 for w, s, e, n in centres])
+        assert list(gridvane.locate(lons, lats, scale)) == rectangle
+    assert gridvane.locate(-9.5, 40.5, 250000) == "K29C004002"  # worked by hand
+    assert gridvane.locate(116, 88.5, 1000000, errors="coerce") is None
+    assert list(gridvane.locate(np.array([116.0, 116.0]), np.array([87.9, 88.0]), 1000000,
+                                errors="coerce")) == ["V50A001001", ""]
+    with pytest.raises(ValueError):
+        gridvane.region(116, 87, 117, 88.5, 1000000)
