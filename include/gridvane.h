@@ -98,6 +98,24 @@ GV_API gv_error gv_parent(const char *number, int32_t denominator, uint32_t flag
    numbers, "old_50000" with GV_OLD; with GV_SHORT_NAME "S50000" and "O50000". GV_E_NO_OLD for
    old numbers at 1:2,000 and larger. */
 GV_API gv_error gv_column_name(int32_t denominator, uint32_t flags, char *out, size_t size);
+/* A row of the sheet index (接图表) as every face writes it, from a sheet number (any form) and the
+   sheet's share inside an area (1 for a rectangle's or a sheet's own sheets). */
+typedef struct gv_index_row {
+    char number[GV_NUMBER_SIZE];          /* new */
+    char old_number[GV_OLD_NUMBER_SIZE];  /* "" at 1:2,000 and larger */
+    int32_t scale;                        /* denominator */
+    double west, south, east, north;      /* degrees */
+    int32_t row, col;                     /* the number's row and column digits */
+    char map1m[GV_NUMBER_SIZE];           /* the 1:1,000,000 sheet, "J50" */
+    int32_t zone6, zone3;                 /* the Gauss-Krueger zones of the sheet's centre */
+    char relation[8];                     /* "inside" (overlap exactly 1) or "partial" */
+    double overlap;                       /* the share, settled as in gv_item */
+} gv_index_row;
+GV_API gv_error gv_index_row_of(const char *number, double overlap, gv_index_row *row);
+/* The sheet index's column names in order, i from 0: new old scale west south east north row col
+   map1m zone6 zone3 relation overlap (each within a Shapefile's ten characters); NULL after the
+   last. */
+GV_API const char *gv_index_column(size_t i);
 /* The eight neighbours: nw n ne w e sw s se, each at out + i * stride, "" where none. */
 GV_API gv_error gv_neighbours(const char *number, uint32_t flags, char *out, size_t stride);
 

@@ -355,6 +355,21 @@ PYBIND11_MODULE(_gridvane, m) {
     m.attr("COVER_WITHIN") = static_cast<uint32_t>(GV_COVER_WITHIN);
     m.attr("COVER_CENTRE") = static_cast<uint32_t>(GV_COVER_CENTRE);
 
+    m.def("index_columns", [] {
+        py::list names;
+        for (size_t i = 0; const char *name = gv_index_column(i); ++i)
+            names.append(name);
+        return py::tuple(names);
+    });
+    m.def("index_row", [](const std::string &number, double overlap) {
+        noNul(number);
+        gv_index_row r;
+        check(gv_index_row_of(number.c_str(), overlap, &r));
+        return py::make_tuple(r.number, r.old_number[0] ? py::object(py::str(r.old_number))
+                                                        : py::object(py::none()),
+                              r.scale, r.west, r.south, r.east, r.north, r.row, r.col, r.map1m,
+                              r.zone6, r.zone3, r.relation, r.overlap);
+    });
     m.def("cover_mode", [](const std::string &name) {
         noNul(name);
         uint32_t flags = 0;

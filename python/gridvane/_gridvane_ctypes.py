@@ -57,6 +57,15 @@ class _Sheet(ctypes.Structure):
                 ("north", ctypes.c_double)]
 
 
+class _IndexRow(ctypes.Structure):
+    _fields_ = [("number", ctypes.c_char * 16), ("old_number", ctypes.c_char * 32),
+                ("scale", ctypes.c_int32), ("west", ctypes.c_double), ("south", ctypes.c_double),
+                ("east", ctypes.c_double), ("north", ctypes.c_double), ("row", ctypes.c_int32),
+                ("col", ctypes.c_int32), ("map1m", ctypes.c_char * 16), ("zone6", ctypes.c_int32),
+                ("zone3", ctypes.c_int32), ("relation", ctypes.c_char * 8),
+                ("overlap", ctypes.c_double)]
+
+
 class _Ellipsoid(ctypes.Structure):
     _fields_ = [("a", ctypes.c_double), ("f", ctypes.c_double)]
 
@@ -84,6 +93,9 @@ _convert = _declare("gv_convert", ctypes.c_int, ctypes.c_char_p, ctypes.c_char_p
                     ctypes.c_size_t)
 _parent = _declare("gv_parent", ctypes.c_int, ctypes.c_char_p, ctypes.c_int32, ctypes.c_uint32,
                    ctypes.c_char_p, ctypes.c_size_t)
+_index_row_of = _declare("gv_index_row_of", ctypes.c_int, ctypes.c_char_p, ctypes.c_double,
+                         ctypes.POINTER(_IndexRow))
+_index_column = _declare("gv_index_column", ctypes.c_char_p, ctypes.c_size_t)
 _cover_mode = _declare("gv_cover_mode", ctypes.c_int, ctypes.c_char_p,
                        ctypes.POINTER(ctypes.c_uint32))
 _column_name = _declare("gv_column_name", ctypes.c_int, ctypes.c_int32, ctypes.c_uint32,
@@ -323,6 +335,21 @@ def cover(geometry, wkt, scale, mode, min_overlap, max_sheets):
             _list_free(handle)
         raise
     return _list_of(handle, error, True, max_sheets)
+
+
+def index_columns():
+    names = []
+    while (name := _index_column(len(names))) is not None:
+        names.append(name.decode("ascii"))
+    return tuple(names)
+
+
+def index_row(number, overlap):
+    r = _IndexRow()
+    _check(_index_row_of(_text(number), float(overlap), ctypes.byref(r)))
+    text = lambda b: b.decode("ascii")  # noqa: E731
+    return (text(r.number), text(r.old_number) or None, r.scale, r.west, r.south, r.east,
+            r.north, r.row, r.col, text(r.map1m), r.zone6, r.zone3, text(r.relation), r.overlap)
 
 
 def cover_mode(name):

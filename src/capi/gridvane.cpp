@@ -7,7 +7,7 @@
 #include "geodesy/ellipsoid.h"
 #include "geodesy/gauss_krueger.h"
 #include "formats/parameter_json.h"
-#include "formats/number_columns.h"
+#include "formats/index_columns.h"
 #include "geodesy/gis_angles.h"
 #include "geodesy/sheet_geometry.h"
 #include "geometry/cover.h"
@@ -558,6 +558,39 @@ gv_error gv_convert(const char *number, char *out, size_t size) {
             return e;
         return succeeded();
     });
+}
+
+gv_error gv_index_row_of(const char *number, double overlap, gv_index_row *row) {
+    return guarded([&] {
+        if (gv_error e = checkCall({{number, "number"}, {row, "row"}}))
+            return e;
+        if (!(overlap >= 0.0 && overlap <= 1.0))
+            return failed(GV_E_ARGUMENT, "overlap 必须在 0 到 1 之间");
+        ReadSheet s;
+        if (gv_error e = readSheet(number, s))
+            return e;
+        gv_index_row r{};
+        std::snprintf(r.number, sizeof r.number, "%s", s.newNumber.c_str());
+        std::snprintf(r.old_number, sizeof r.old_number, "%s", s.oldNumber.c_str());
+        r.scale = ScaleTable::denominator(s.k);
+        r.west = s.L0 / 3600.0;
+        r.south = s.B0 / 3600.0;
+        r.east = (s.L0 + ScaleTable::lonSpan(s.k)) / 3600.0;
+        r.north = (s.B0 + ScaleTable::latSpan(s.k)) / 3600.0;
+        r.row = formats::sheetRowInMap(s.newNumber);
+        r.col = formats::sheetColumnInMap(s.newNumber);
+        std::snprintf(r.map1m, sizeof r.map1m, "%s", s.newNumber.substr(0, 3).c_str());
+        r.zone6 = formats::zone6Of(r.west, r.east);
+        r.zone3 = formats::zone3Of(r.west, r.east);
+        r.overlap = geometry::settledShare(overlap);
+        std::snprintf(r.relation, sizeof r.relation, "%s", formats::relationOf(r.overlap));
+        *row = r;
+        return succeeded();
+    });
+}
+
+const char *gv_index_column(size_t i) {
+    return i < formats::kIndexColumnCount ? formats::kIndexColumns[i] : nullptr;
 }
 
 gv_error gv_cover_mode(const char *name, uint32_t *flags) {

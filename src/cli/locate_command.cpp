@@ -4,7 +4,7 @@
 #include "cli/locate.h"
 #include "formats/geojson.h"
 #include "formats/json_text.h"
-#include "formats/number_columns.h"
+#include "formats/index_columns.h"
 #include "geodesy/gis_angles.h"
 #include "numbering/scale_table.h"
 #include "numbering/sheet_reader.h"

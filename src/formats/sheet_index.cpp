@@ -8,48 +8,13 @@ namespace gridvane::formats {
 
 namespace {
 const char *const kNeighbourNames[8] = {"nw", "n", "ne", "w", "e", "sw", "s", "se"};
-
-int digitsAt(const std::string &number, size_t from, size_t count) {
-    int v = 0;
-    for (size_t i = from; i < from + count && i < number.size(); ++i) {
-        if (number[i] < '0' || number[i] > '9')
-            return 0;
-        v = v * 10 + (number[i] - '0');
-    }
-    return v;
-}
-
-// Row and column digits: three each in ten characters, four each in twelve.
-size_t partWidth(const std::string &number) {
-    return number.size() == 12 ? 4 : 3;
-}
 } // namespace
 
-int sheetRowInMap(const std::string &number) {
-    return digitsAt(number, 4, partWidth(number));
-}
-
-int sheetColumnInMap(const std::string &number) {
-    const size_t w = partWidth(number);
-    return digitsAt(number, 4 + w, w);
-}
-
-int zone6Of(double west, double east) {
-    return static_cast<int>(std::floor((west + east) / 2 / 6)) + 1;
-}
-
-int zone3Of(double west, double east) {
-    return static_cast<int>(std::floor(((west + east) / 2 - 1.5) / 3)) + 1;
-}
-
-const char *relationOf(double overlap) {
-    // Shares come settled from the library: a sheet inside has exactly 1.
-    return overlap >= 1 ? "inside" : "partial";
-}
-
 void appendIndexHeader(CsvWriter &csv) {
-    for (const char *c : {"scale", "row", "col", "map1m", "zone6", "zone3", "relation", "overlap"})
-        csv.cell(c);
+    // After the numbers and the bounds: the index's own columns from "scale" on.
+    for (size_t i = 2; i < kIndexColumnCount; ++i)
+        if (i < 3 || i > 6)
+            csv.cell(kIndexColumns[i]);
 }
 
 void appendIndexCells(CsvWriter &csv, const SheetRow &r) {
@@ -85,8 +50,7 @@ void SheetIndexWriter::begin() {
         m_geojson.begin(m_crs);
         return;
     }
-    for (const char *c : {"new", "old", "scale", "west", "south", "east", "north", "row", "col",
-                          "map1m", "zone6", "zone3", "relation", "overlap"})
+    for (const char *c : kIndexColumns)
         m_csv.cell(c);
     if (m_feature)
         m_csv.cell("feature");

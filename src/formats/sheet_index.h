@@ -5,6 +5,7 @@
 #pragma once
 
 #include "formats/feature_writers.h"
+#include "formats/index_columns.h"
 
 #include <array>
 #include <string>
@@ -21,13 +22,6 @@ struct SheetRow {
     std::array<std::string, 8> neighbours; // nw n ne w e sw s se, "" where none
 };
 
-// The columns derived from the number and the bounds.
-int sheetRowInMap(const std::string &number);    // row within the 1:1,000,000 sheet
-int sheetColumnInMap(const std::string &number); // column within it
-int zone6Of(double west, double east);           // 6° zone of the sheet's centre
-int zone3Of(double west, double east);           // 3° zone of the sheet's centre (east one on a tie)
-// "inside" when the sheet lies wholly in the area, else "partial".
-const char *relationOf(double overlap);
 
 // The columns a sheet index has beyond the numbers and the bounds, for lists that carry them
 // after their own (region, contained): scale row col map1m zone6 zone3 relation overlap.

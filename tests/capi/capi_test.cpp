@@ -206,6 +206,38 @@ TEST(CInterface, OneSheetGridForPointsRectanglesAndAreas) {
     EXPECT_EQ(numbers, (std::vector<std::string>{"K29C004002", "K29C003002"}));
 }
 
+// A row of the sheet index from any form of a number, worked by hand: K-49-144-D is K49E024024,
+// 1:50,000 (15' by 10'), 113°45'-114°E, 40°-40°10'N; its centre 113.875°E lies in 6° zone 19
+// (108°-114°) and 3° zone 38 (112.5°-115.5°).
+TEST(CInterface, SheetIndexRowsAsEveryFaceWritesThem) {
+    gv_index_row r;
+    ASSERT_EQ(gv_index_row_of("k-49-144-d", 0.25, &r), GV_OK) << message();
+    EXPECT_STREQ(r.number, "K49E024024");
+    EXPECT_STREQ(r.old_number, "K-49-144-D");
+    EXPECT_EQ(r.scale, 50000);
+    EXPECT_DOUBLE_EQ(r.west, 113.75);
+    EXPECT_DOUBLE_EQ(r.south, 40.0);
+    EXPECT_DOUBLE_EQ(r.north, 40.0 + 10.0 / 60);
+    EXPECT_EQ(r.row, 24);
+    EXPECT_EQ(r.col, 24);
+    EXPECT_STREQ(r.map1m, "K49");
+    EXPECT_EQ(r.zone6, 19);
+    EXPECT_EQ(r.zone3, 38);
+    EXPECT_STREQ(r.relation, "partial");
+    EXPECT_EQ(r.overlap, 0.25);
+    ASSERT_EQ(gv_index_row_of("J50I001001", 1 - 1e-12, &r), GV_OK);
+    EXPECT_STREQ(r.relation, "inside");
+    EXPECT_EQ(r.overlap, 1.0);
+    EXPECT_STREQ(r.old_number, "");
+    EXPECT_EQ(gv_index_row_of("J50E001001", 1.5, &r), GV_E_ARGUMENT);
+    EXPECT_EQ(gv_index_row_of("X99", 1, &r), GV_E_SHEET);
+    const char *names[] = {"new", "old", "scale", "west", "south", "east", "north",
+                           "row", "col", "map1m", "zone6", "zone3", "relation", "overlap"};
+    for (size_t i = 0; i < 14; ++i)
+        EXPECT_STREQ(gv_index_column(i), names[i]);
+    EXPECT_EQ(gv_index_column(14), nullptr);
+}
+
 // Cover modes by the names every face uses.
 TEST(CInterface, CoverModesByName) {
     const struct {

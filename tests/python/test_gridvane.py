@@ -12,6 +12,7 @@ import pandas as pd
 import pytest
 
 import gridvane
+import gridvane.index
 
 CLI = os.environ["GRIDVANE_CLI"]
 SMALL = [1000000, 500000, 250000, 100000, 50000, 25000, 10000, 5000]
@@ -336,3 +337,22 @@ def test_one_sheet_grid_west_of_greenwich_and_up_to_88_north():
                                 errors="coerce")) == ["V50A001001", ""]
     with pytest.raises(ValueError):
         gridvane.region(116, 87, 117, 88.5, 1000000)
+
+
+
+# The sheet index's rows in Python are the command line's: every column, from the library.
+def test_index_rows_are_the_command_lines():
+    west, south, east, north = 116.07, 39.02, 116.61, 39.37
+    theirs = list(csv.DictReader(cli("region", str(west), str(south), str(east), str(north),
+                                     "--scale", "50000", "--degrees", "--format",
+                                     "csv").splitlines()))
+    pairs = gridvane.region(west, south, east, north, 50000, with_overlap=True)
+    ours = gridvane.index.rows([n for n, _ in pairs], [o for _, o in pairs])
+    assert set(theirs[0]) == set(gridvane.index.COLUMNS)
+    for mine, other in zip(ours, theirs):
+        for column in gridvane.index.COLUMNS:
+            value = mine[column]
+            if isinstance(value, float):
+                assert value == float(other[column]), column
+            else:
+                assert str(value if value is not None else "") == other[column], column
