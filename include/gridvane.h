@@ -140,6 +140,9 @@ GV_API gv_list *gv_contained(const char *number, int32_t denominator, uint32_t f
 /* The flags of a cover mode named as every face names it (any case): "intersects" (0), "within"
    (GV_COVER_WITHIN), "centre" or "center" (GV_COVER_CENTRE); GV_E_ARGUMENT for any other name. */
 GV_API gv_error gv_cover_mode(const char *name, uint32_t *flags);
+/* Whether gv_cover can take the area (WKB, or WKT with GV_WKT), without covering it: the same
+   refusals, at the cost of reading the geometry once. */
+GV_API gv_error gv_area_check(const void *geometry, size_t size, uint32_t flags);
 GV_API gv_list *gv_cover(const void *geometry, size_t size, int32_t denominator, uint32_t flags,
                   double min_overlap, gv_error *error);
 GV_API int64_t gv_list_count(const gv_list *list);   /* known before the first item */

@@ -714,6 +714,38 @@ gv_list *gv_contained(const char *number, int32_t denominator, uint32_t flags, g
     });
 }
 
+namespace {
+// An area as the cover takes it: read (WKB, or WKT with GV_WKT), checked, and on the grid; each
+// refusal of its kind.
+gv_error readArea(const void *geometry, size_t size, uint32_t flags, geometry::Area &area) {
+    const std::string_view bytes(static_cast<const char *>(geometry), geometry ? size : 0);
+    std::string why = (flags & GV_WKT) ? geometry::readWkt(bytes, area)
+                                       : geometry::readWkb(bytes, area);
+    bool edgesCross = false;
+    if (why.empty())
+        why = geometry::checkArea(area, &edgesCross);
+    if (!why.empty())
+        return failed(edgesCross ? GV_E_SELF_INTERSECTION : GV_E_GEOMETRY, why);
+    if (!area.empty() && !boxOnSheetGrid(area.minX, area.minY, area.maxX, area.maxY))
+        return failed(GV_E_OUTSIDE_GRID, std::string("区域超出图幅网格（") + kGridText + "）");
+    return GV_OK;
+}
+} // namespace
+
+gv_error gv_area_check(const void *geometry, size_t size, uint32_t flags) {
+    return guarded([&] {
+        if (size > 0)
+            if (gv_error e = checkCall({{geometry, "geometry"}}))
+                return e;
+        if (gv_error e = checkCall({}, flags, GV_WKT))
+            return e;
+        geometry::Area area;
+        if (gv_error e = readArea(geometry, size, flags, area))
+            return e;
+        return succeeded();
+    });
+}
+
 gv_list *gv_cover(const void *geometry, size_t size, int32_t denominator, uint32_t flags,
                   double min_overlap, gv_error *error) {
     return makeList(error, [&](gv_list *&list) {
@@ -730,16 +762,8 @@ gv_list *gv_cover(const void *geometry, size_t size, int32_t denominator, uint32
         if (gv_error e = listScale(denominator, flags, k))
             return e;
         geometry::Area area;
-        const std::string_view bytes(static_cast<const char *>(geometry), geometry ? size : 0);
-        std::string why = (flags & GV_WKT) ? geometry::readWkt(bytes, area)
-                                           : geometry::readWkb(bytes, area);
-        bool edgesCross = false;
-        if (why.empty())
-            why = geometry::checkArea(area, &edgesCross);
-        if (!why.empty())
-            return failed(edgesCross ? GV_E_SELF_INTERSECTION : GV_E_GEOMETRY, why);
-        if (!area.empty() && !boxOnSheetGrid(area.minX, area.minY, area.maxX, area.maxY))
-            return failed(GV_E_OUTSIDE_GRID, std::string("区域超出图幅网格（") + kGridText + "）");
+        if (gv_error e = readArea(geometry, size, flags, area))
+            return e;
         geometry::CoverMode mode = (flags & GV_COVER_WITHIN)   ? geometry::CoverMode::Within
                                    : (flags & GV_COVER_CENTRE) ? geometry::CoverMode::Centre
                                                                : geometry::CoverMode::Meets;

@@ -161,15 +161,12 @@ std::string coverSurveyArea(const SurveyArea &area, const CoverRequest &request,
             if (!cover(f.geometry, f.wkb ? 0 : GV_WKT, request.each ? f.id : "", featureName(f)))
                 return error;
     } else {
-        // Each feature is checked on its own first: its message names it.
-        for (const auto &f : features) {
-            gv_error e = GV_OK;
-            List list(gv_cover(f.geometry.data(), f.geometry.size(),
-                               ScaleTable::denominator(request.scales.front()),
-                               request.flags | (f.wkb ? 0 : GV_WKT), request.minOverlap, &e));
-            if (!list)
+        // Each feature is checked on its own first (read and checked, not covered): its message
+        // names it.
+        for (const auto &f : features)
+            if (gv_error e =
+                    gv_area_check(f.geometry.data(), f.geometry.size(), f.wkb ? 0 : GV_WKT))
                 return area.name + "：" + featureName(f) + gv_last_message() + repairable(e);
-        }
 #ifdef GRIDVANE_HAVE_GEOS
         formats::AreaFeature united;
         if (auto err = unionOfFeatures(features, united); !err.empty())

@@ -381,7 +381,13 @@ TEST(CInterface, AreasThatCannotBeUsedAreRefusedWithTheReason) {
             << r.geometry;
         EXPECT_EQ(e, r.kind) << r.geometry << " " << gv_error_name(e);
         EXPECT_FALSE(message().empty());
+        // Checked without a cover: the same refusal and message.
+        const std::string coverMessage = message();
+        EXPECT_EQ(gv_area_check(r.geometry.data(), r.geometry.size(), r.flags), r.kind);
+        EXPECT_EQ(message(), coverMessage);
     }
+    EXPECT_EQ(gv_area_check(wkb.data(), wkb.size(), 0), GV_OK);
+    EXPECT_EQ(gv_area_check(wkb.data(), wkb.size(), GV_OLD), GV_E_FLAGS);
     // Bad arguments are arguments, not geometry.
     EXPECT_EQ(gv_cover(wkb.data(), wkb.size(), 100000, GV_COVER_WITHIN | GV_COVER_CENTRE, 0, &e),
               nullptr);
