@@ -275,11 +275,13 @@ void SheetMapView::setScene(MapScene scene) {
     m_scene = std::move(scene);
     m_view = MapView::fitting(m_scene.extent(), size());
     m_fitted = !size().isEmpty();
+    m_moved = false;
     update();
 }
 
 void SheetMapView::setView(const MapView &view) {
     m_view = view;
+    m_moved = true;
     update();
 }
 
@@ -299,8 +301,9 @@ void SheetMapView::paintEvent(QPaintEvent *) {
 }
 
 void SheetMapView::resizeEvent(QResizeEvent *) {
-    // A scene set before the widget had a size is fitted once it has one.
-    if (!m_fitted && !size().isEmpty()) {
+    // Until the user zooms or pans, the whole scene stays fitted to the widget, whatever size
+    // its window is given (a scene set before the widget had a size included).
+    if ((!m_fitted || !m_moved) && !size().isEmpty()) {
         m_view = MapView::fitting(m_scene.extent(), size());
         m_fitted = true;
     }

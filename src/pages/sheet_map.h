@@ -113,6 +113,7 @@ private:
     MapScene m_scene;
     MapView m_view;
     bool m_fitted = false;
+    bool m_moved = false; // zoomed or panned by the user since the scene was set
     std::optional<QPointF> m_dragFrom;
 };
 

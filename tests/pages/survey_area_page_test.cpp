@@ -629,6 +629,11 @@ private slots:
         QVERIFY(w->width() > page->Map_09->width() * 3 / 2);
         w->resize(700, 500);
         QTRY_COMPARE(page->Map_09_Large->size(), QSize(700, 500));
+        // The area fills the window it is given, as it fills the page's map.
+        const MapView fitted = MapView::fitting(page->Map_09->scene().extent(), QSizeF(700, 500));
+        QCOMPARE(page->Map_09_Large->view().pixelsPerDegree, fitted.pixelsPerDegree);
+        QVERIFY(page->Map_09_Large->view().pixelsPerDegree >
+                page->Map_09->view().pixelsPerDegree * 1.5);
         QCOMPARE(page->Map_09_Large->scene().sheets.size(), page->Map_09->scene().sheets.size());
         saveArtefact(w, QStringLiteral("survey-area-large-map.png"), 1);
         const MapSheet &first = page->Map_09_Large->scene().sheets.front();
