@@ -143,6 +143,13 @@ GV_API gv_error gv_cover_mode(const char *name, uint32_t *flags);
 /* Whether gv_cover can take the area (WKB, or WKT with GV_WKT), without covering it: the same
    refusals, at the cost of reading the geometry once. */
 GV_API gv_error gv_area_check(const void *geometry, size_t size, uint32_t flags);
+/* An area read and checked once, to be covered at several scales (gv_cover_area): the same
+   refusals as gv_cover's. Free it with gv_area_free; it may be covered from many threads. */
+typedef struct gv_area gv_area;
+GV_API gv_area *gv_area_read(const void *geometry, size_t size, uint32_t flags, gv_error *error);
+GV_API gv_list *gv_cover_area(const gv_area *area, int32_t denominator, uint32_t flags,
+                              double min_overlap, gv_error *error);
+GV_API void gv_area_free(gv_area *area);
 GV_API gv_list *gv_cover(const void *geometry, size_t size, int32_t denominator, uint32_t flags,
                   double min_overlap, gv_error *error);
 GV_API int64_t gv_list_count(const gv_list *list);   /* known before the first item */

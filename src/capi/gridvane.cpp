@@ -746,30 +746,85 @@ gv_error gv_area_check(const void *geometry, size_t size, uint32_t flags) {
     });
 }
 
+namespace {
+// The checks of a cover's own arguments, then the cover of an area already read.
+gv_error coverArguments(uint32_t flags, uint32_t allowed, double min_overlap, int32_t denominator,
+                        int &k) {
+    if (gv_error e = checkCall({}, flags, allowed))
+        return e;
+    if ((flags & GV_COVER_WITHIN) && (flags & GV_COVER_CENTRE))
+        return failed(GV_E_FLAGS, "GV_COVER_WITHIN 与 GV_COVER_CENTRE 不能同时使用");
+    if (!(min_overlap >= 0.0 && min_overlap <= 1.0))
+        return failed(GV_E_ARGUMENT, "min_overlap 必须在 0 到 1 之间");
+    return listScale(denominator, flags, k);
+}
+
+gv_list *coverOf(const geometry::Area &area, int k, uint32_t flags, double min_overlap) {
+    geometry::CoverMode mode = (flags & GV_COVER_WITHIN)   ? geometry::CoverMode::Within
+                               : (flags & GV_COVER_CENTRE) ? geometry::CoverMode::Centre
+                                                           : geometry::CoverMode::Meets;
+    geometry::Cover cover(area, ScaleTable::lonSpan(k) / 3600.0, ScaleTable::latSpan(k) / 3600.0,
+                          mode, min_overlap);
+    return new CoverList(std::move(cover), k, flags & GV_OLD);
+}
+} // namespace
+
+struct gv_area {
+    geometry::Area area;
+};
+
+gv_area *gv_area_read(const void *geometry, size_t size, uint32_t flags, gv_error *error) {
+    gv_area *out = nullptr;
+    gv_error e = guarded([&] {
+        if (size > 0)
+            if (gv_error err = checkCall({{geometry, "geometry"}}))
+                return err;
+        if (gv_error err = checkCall({}, flags, GV_WKT))
+            return err;
+        auto read = std::make_unique<gv_area>();
+        if (gv_error err = readArea(geometry, size, flags, read->area))
+            return err;
+        out = read.release();
+        return succeeded();
+    });
+    if (error)
+        *error = e;
+    return out;
+}
+
+gv_list *gv_cover_area(const gv_area *area, int32_t denominator, uint32_t flags,
+                       double min_overlap, gv_error *error) {
+    return makeList(error, [&](gv_list *&list) {
+        if (gv_error e = checkCall({{area, "area"}}))
+            return e;
+        int k = 0;
+        if (gv_error e = coverArguments(flags, GV_OLD | GV_COVER_WITHIN | GV_COVER_CENTRE,
+                                        min_overlap, denominator, k))
+            return e;
+        list = coverOf(area->area, k, flags, min_overlap);
+        return succeeded();
+    });
+}
+
+void gv_area_free(gv_area *area) {
+    delete area;
+}
+
 gv_list *gv_cover(const void *geometry, size_t size, int32_t denominator, uint32_t flags,
                   double min_overlap, gv_error *error) {
     return makeList(error, [&](gv_list *&list) {
         if (size > 0)
             if (gv_error e = checkCall({{geometry, "geometry"}}))
                 return e;
-        if (gv_error e = checkCall({}, flags, GV_OLD | GV_WKT | GV_COVER_WITHIN | GV_COVER_CENTRE))
-            return e;
-        if ((flags & GV_COVER_WITHIN) && (flags & GV_COVER_CENTRE))
-            return failed(GV_E_FLAGS, "GV_COVER_WITHIN 与 GV_COVER_CENTRE 不能同时使用");
-        if (!(min_overlap >= 0.0 && min_overlap <= 1.0))
-            return failed(GV_E_ARGUMENT, "min_overlap 必须在 0 到 1 之间");
         int k = 0;
-        if (gv_error e = listScale(denominator, flags, k))
+        if (gv_error e =
+                coverArguments(flags, GV_OLD | GV_WKT | GV_COVER_WITHIN | GV_COVER_CENTRE,
+                               min_overlap, denominator, k))
             return e;
         geometry::Area area;
         if (gv_error e = readArea(geometry, size, flags, area))
             return e;
-        geometry::CoverMode mode = (flags & GV_COVER_WITHIN)   ? geometry::CoverMode::Within
-                                   : (flags & GV_COVER_CENTRE) ? geometry::CoverMode::Centre
-                                                               : geometry::CoverMode::Meets;
-        geometry::Cover cover(area, ScaleTable::lonSpan(k) / 3600.0,
-                              ScaleTable::latSpan(k) / 3600.0, mode, min_overlap);
-        list = new CoverList(std::move(cover), k, flags & GV_OLD);
+        list = coverOf(area, k, flags, min_overlap);
         return succeeded();
     });
 }

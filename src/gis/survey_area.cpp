@@ -138,12 +138,19 @@ std::string coverSurveyArea(const SurveyArea &area, const CoverRequest &request,
     const auto &features = area.features;
     long long total = 0;
     std::string error;
+    // Each geometry is read and checked once, then covered at every scale asked for.
     auto cover = [&](const std::string &geometry, uint32_t kind, const std::string &feature,
                      const std::string &whose) {
+        gv_error e = GV_OK;
+        std::unique_ptr<gv_area, void (*)(gv_area *)> read(
+            gv_area_read(geometry.data(), geometry.size(), kind, &e), gv_area_free);
+        if (!read) {
+            error = area.name + "：" + whose + gv_last_message() + repairable(e);
+            return false;
+        }
         for (int k : request.scales) {
-            gv_error e = GV_OK;
-            List list(gv_cover(geometry.data(), geometry.size(), ScaleTable::denominator(k),
-                               request.flags | kind, request.minOverlap, &e));
+            List list(gv_cover_area(read.get(), ScaleTable::denominator(k), request.flags,
+                                    request.minOverlap, &e));
             if (!list) {
                 error = area.name + "：" + whose + gv_last_message() + repairable(e);
                 return false;

@@ -238,6 +238,39 @@ TEST(CInterface, SheetIndexRowsAsEveryFaceWritesThem) {
     EXPECT_EQ(gv_index_column(14), nullptr);
 }
 
+// An area read once and covered at several scales gives what gv_cover gives at each.
+TEST(CInterface, AnAreaReadOnceCoversAtEveryScale) {
+    const char *wkt = "POLYGON((116.1 39.1, 116.9 39.15, 116.7 39.8, 116.2 39.6, 116.1 39.1))";
+    gv_error e;
+    gv_area *area = gv_area_read(wkt, std::strlen(wkt), GV_WKT, &e);
+    ASSERT_NE(area, nullptr) << message();
+    auto walk = [](gv_list *l) {
+        std::vector<std::pair<std::string, double>> items;
+        gv_item item;
+        while (l && gv_list_next(l, &item))
+            items.emplace_back(item.number, item.overlap);
+        gv_list_free(l);
+        return items;
+    };
+    for (int32_t scale : {100000, 25000, 5000})
+        for (uint32_t mode : {0u, uint32_t(GV_COVER_WITHIN), uint32_t(GV_COVER_CENTRE)}) {
+            const auto once = walk(gv_cover_area(area, scale, mode, 0, &e));
+            const auto each = walk(gv_cover(wkt, std::strlen(wkt), scale, mode | GV_WKT, 0, &e));
+            if (mode == 0)
+                EXPECT_FALSE(once.empty()) << scale;
+            EXPECT_EQ(once, each) << scale << " " << mode;
+        }
+    EXPECT_EQ(gv_cover_area(area, 50000, GV_WKT, 0, &e), nullptr); // the area is read already
+    EXPECT_EQ(e, GV_E_FLAGS);
+    gv_area_free(area);
+    gv_area_free(nullptr);
+    EXPECT_EQ(gv_cover_area(nullptr, 50000, 0, 0, &e), nullptr);
+    EXPECT_EQ(e, GV_E_NULL);
+    const char *crossing = "POLYGON ((116 39, 117 40, 117 39, 116 40, 116 39))";
+    EXPECT_EQ(gv_area_read(crossing, std::strlen(crossing), GV_WKT, &e), nullptr);
+    EXPECT_EQ(e, GV_E_SELF_INTERSECTION);
+}
+
 // Cover modes by the names every face uses.
 TEST(CInterface, CoverModesByName) {
     const struct {
