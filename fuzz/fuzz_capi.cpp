@@ -66,6 +66,8 @@ void walk(gv_list *l, gv_error e) {
     gv_item item;
     for (int i = 0; i < 64 && gv_list_next(l, &item); ++i)
         FUZZ_CHECK(item.number && std::strlen(item.number) < GV_OLD_NUMBER_SIZE);
+    // No walk fails short of memory: what it gave is the whole list so far.
+    FUZZ_CHECK(gv_list_status(l) == GV_OK);
     gv_list_free(l);
 }
 
@@ -75,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Input in(data, size);
     constexpr size_t kLargest = GV_OLD_NUMBER_SIZE * 8;
     while (!in.done()) {
-        const uint8_t call = in.take<uint8_t>() % 12;
+        const uint8_t call = in.take<uint8_t>() % 16;
         const uint32_t flags = in.take<uint8_t>() % 64 == 0 ? in.take<uint32_t>()
                                                             : in.take<uint8_t>() % 4;
         const size_t room = in.take<uint8_t>() % (kLargest + 1);
@@ -152,6 +154,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             const std::string t = in.text();
             e = gv_ellipsoid_find(t.c_str(), &el);
             break;
+        }
+        case 12:
+            e = gv_column_name(in.denominator(), flags, out, room);
+            break;
+        case 13: {
+            gv_index_row r;
+            const std::string t = in.text();
+            e = gv_index_row_of(t.c_str(), in.coordinate(-0.5, 1.5), &r);
+            if (e == GV_OK)
+                FUZZ_CHECK(r.overlap >= 0 && r.overlap <= 1 && r.west < r.east &&
+                           std::strlen(r.relation) > 0);
+            break;
+        }
+        case 14: {
+            uint32_t modeFlags = 0;
+            const std::string t = in.text();
+            e = gv_cover_mode(t.c_str(), &modeFlags);
+            break;
+        }
+        case 15: {
+            // An area read once, covered at two scales.
+            const std::string g = in.text();
+            gv_area *area = gv_area_read(g.data(), g.size(), flags & 4u, &e);
+            if (!area) {
+                checkResult(e);
+                continue;
+            }
+            for (int i = 0; i < 2; ++i) {
+                gv_list *l = gv_cover_area(area, in.denominator(), (flags & 3u) << 3,
+                                           in.coordinate(0, 1), &e);
+                walk(l, e);
+            }
+            gv_area_free(area);
+            continue;
         }
         default: {
             gv_ellipsoid el{in.coordinate(6.3e6, 6.4e6), in.coordinate(0, 0.01)};
