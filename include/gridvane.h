@@ -116,6 +116,12 @@ GV_API gv_error gv_index_row_of(const char *number, double overlap, gv_index_row
    map1m zone6 zone3 relation overlap (each within a Shapefile's ten characters); NULL after the
    last. */
 GV_API const char *gv_index_column(size_t i);
+/* A sheet's outline as a WKB polygon (little-endian, lon/lat degrees): the closed ring from the
+   south-west corner counter-clockwise, each edge with points_per_edge points (2 to 100000; fewer
+   are taken as 2), its corners exact. *length (when not NULL) receives the size the polygon
+   takes, also when out is too small (GV_E_BUFFER). */
+GV_API gv_error gv_sheet_wkb(const char *number, int32_t points_per_edge, void *out, size_t size,
+                             size_t *length);
 /* The eight neighbours: nw n ne w e sw s se, each at out + i * stride, "" where none. */
 GV_API gv_error gv_neighbours(const char *number, uint32_t flags, char *out, size_t stride);
 

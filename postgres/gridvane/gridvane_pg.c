@@ -336,6 +336,25 @@ gv_bounds_text(PG_FUNCTION_ARGS)
     return (Datum) 0;
 }
 
+/* A sheet's outline as WKB, densified by the library (gv_sheet_wkb). */
+PG_FUNCTION_INFO_V1(gv_sheet_wkb_text);
+Datum
+gv_sheet_wkb_text(PG_FUNCTION_ARGS)
+{
+    const char *number = arg_text(fcinfo, 0);
+    int32 points = PG_GETARG_INT32(1);
+    size_t length = 0;
+    bytea *wkb;
+    gv_error e = gv_sheet_wkb(number, points, NULL, 0, &length);
+
+    if (e != GV_E_BUFFER)
+        check(e);
+    wkb = (bytea *) palloc(VARHDRSZ + length);
+    SET_VARSIZE(wkb, VARHDRSZ + length);
+    check(gv_sheet_wkb(number, points, VARDATA(wkb), length, NULL));
+    PG_RETURN_BYTEA_P(wkb);
+}
+
 PG_FUNCTION_INFO_V1(gv_parent_text);
 Datum
 gv_parent_text(PG_FUNCTION_ARGS)

@@ -589,6 +589,48 @@ gv_error gv_index_row_of(const char *number, double overlap, gv_index_row *row) 
     });
 }
 
+gv_error gv_sheet_wkb(const char *number, int32_t points_per_edge, void *out, size_t size,
+                      size_t *length) {
+    return guarded([&] {
+        if (gv_error e = checkCall({{number, "number"}}))
+            return e;
+        if (points_per_edge > 100000)
+            return failed(GV_E_ARGUMENT, "points_per_edge 不能超过 100000");
+        ReadSheet s;
+        if (gv_error e = readSheet(number, s))
+            return e;
+        const auto ring = formats::boxRing(
+            s.L0 / 3600.0, s.B0 / 3600.0, (s.L0 + ScaleTable::lonSpan(s.k)) / 3600.0,
+            (s.B0 + ScaleTable::latSpan(s.k)) / 3600.0, std::max<int32_t>(points_per_edge, 2));
+        const size_t needed = 1 + 4 + 4 + 4 + ring.size() * 16;
+        if (length)
+            *length = needed;
+        if (!out || size < needed)
+            return failed(GV_E_BUFFER, "输出缓冲区太小");
+        // Byte order 1 (little-endian), type 3 (Polygon), one ring, its points.
+        auto *b = static_cast<unsigned char *>(out);
+        auto u32 = [&b](uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                *b++ = static_cast<unsigned char>(v >> (8 * i));
+        };
+        auto f64 = [&b](double v) {
+            uint64_t bits;
+            std::memcpy(&bits, &v, 8);
+            for (int i = 0; i < 8; ++i)
+                *b++ = static_cast<unsigned char>(bits >> (8 * i));
+        };
+        *b++ = 1;
+        u32(3);
+        u32(1);
+        u32(static_cast<uint32_t>(ring.size()));
+        for (const auto &[x, y] : ring) {
+            f64(x);
+            f64(y);
+        }
+        return succeeded();
+    });
+}
+
 const char *gv_index_column(size_t i) {
     return i < formats::kIndexColumnCount ? formats::kIndexColumns[i] : nullptr;
 }

@@ -60,25 +60,6 @@ std::string pointGeometry(double lon, double lat) {
     return g + "]}";
 }
 
-std::vector<std::pair<double, double>> boxRing(double west, double south, double east,
-                                               double north, int pointsPerEdge) {
-    const int steps = std::max(1, pointsPerEdge - 1);
-    const double corners[5][2] = {
-        {west, south}, {east, south}, {east, north}, {west, north}, {west, south}};
-    std::vector<std::pair<double, double>> ring;
-    ring.reserve(static_cast<size_t>(4 * steps + 1));
-    for (int c = 0; c < 4; ++c)
-        for (int i = 0; i < steps; ++i) {
-            // Exactly the corner at i = 0, so that the sheets' edges meet.
-            const double t = static_cast<double>(i) / steps;
-            ring.emplace_back(
-                i == 0 ? corners[c][0] : corners[c][0] + t * (corners[c + 1][0] - corners[c][0]),
-                i == 0 ? corners[c][1] : corners[c][1] + t * (corners[c + 1][1] - corners[c][1]));
-        }
-    ring.emplace_back(west, south);
-    return ring;
-}
-
 std::string boxGeometry(double west, double south, double east, double north,
                         int pointsPerEdge) {
     std::string g = "{\"type\":\"Polygon\",\"coordinates\":[[";

@@ -2,6 +2,7 @@
 // streamed into a sink, every number in the one format of json_text.h.
 #pragma once
 
+#include "formats/index_columns.h"
 #include "support/text_sink.h"
 
 #include <initializer_list>
@@ -57,9 +58,6 @@ std::string pointGeometry(double lon, double lat);
 // points, its corners included (more than two keep a parallel curved once reprojected).
 std::string boxGeometry(double west, double south, double east, double north,
                         int pointsPerEdge = 2);
-// The ring's points, closed.
-std::vector<std::pair<double, double>> boxRing(double west, double south, double east,
-                                               double north, int pointsPerEdge = 2);
 std::string boxWkt(double west, double south, double east, double north);
 
 } // namespace gridvane::formats

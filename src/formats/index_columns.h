@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace gridvane::formats {
 
@@ -25,5 +27,11 @@ int zone6Of(double west, double east);           // 6° zone of the sheet's cent
 int zone3Of(double west, double east);           // 3° zone of the sheet's centre (east one on a tie)
 // "inside" when the sheet lies wholly in the area (its settled share is 1), else "partial".
 const char *relationOf(double overlap);
+
+// A sheet's outline as every face draws it: the closed ring west-south, east-south, east-north,
+// west-north (counter-clockwise), each edge with `pointsPerEdge` points, its corners exact and
+// included (more than two keep a parallel curved once reprojected).
+std::vector<std::pair<double, double>> boxRing(double west, double south, double east,
+                                               double north, int pointsPerEdge = 2);
 
 } // namespace gridvane::formats

@@ -256,8 +256,9 @@ TEST(CInterface, AnAreaReadOnceCoversAtEveryScale) {
         for (uint32_t mode : {0u, uint32_t(GV_COVER_WITHIN), uint32_t(GV_COVER_CENTRE)}) {
             const auto once = walk(gv_cover_area(area, scale, mode, 0, &e));
             const auto each = walk(gv_cover(wkt, std::strlen(wkt), scale, mode | GV_WKT, 0, &e));
-            if (mode == 0)
+            if (mode == 0) {
                 EXPECT_FALSE(once.empty()) << scale;
+            }
             EXPECT_EQ(once, each) << scale << " " << mode;
         }
     EXPECT_EQ(gv_cover_area(area, 50000, GV_WKT, 0, &e), nullptr); // the area is read already
@@ -269,6 +270,43 @@ TEST(CInterface, AnAreaReadOnceCoversAtEveryScale) {
     const char *crossing = "POLYGON ((116 39, 117 40, 117 39, 116 40, 116 39))";
     EXPECT_EQ(gv_area_read(crossing, std::strlen(crossing), GV_WKT, &e), nullptr);
     EXPECT_EQ(e, GV_E_SELF_INTERSECTION);
+}
+
+// A sheet's outline as WKB: little-endian, one ring from the south-west corner counter-clockwise,
+// each edge with the points asked for, its corners exact. K49E024024 is 113°45'-114°E,
+// 40°-40°10'N (worked by hand).
+TEST(CInterface, SheetOutlinesAsWkb) {
+    size_t length = 0;
+    EXPECT_EQ(gv_sheet_wkb("K-49-144-D", 5, nullptr, 0, &length), GV_E_BUFFER);
+    EXPECT_EQ(length, 1 + 4 + 4 + 4 + 17 * 16u); // 4 edges of 4 steps, closed
+    std::vector<unsigned char> wkb(length);
+    ASSERT_EQ(gv_sheet_wkb("K-49-144-D", 5, wkb.data(), wkb.size(), nullptr), GV_OK);
+    auto u32 = [&](size_t at) {
+        uint32_t v;
+        std::memcpy(&v, &wkb[at], 4);
+        return v;
+    };
+    auto point = [&](size_t i) {
+        double xy[2];
+        std::memcpy(xy, &wkb[13 + i * 16], 16);
+        return std::pair<double, double>(xy[0], xy[1]);
+    };
+    EXPECT_EQ(wkb[0], 1);
+    EXPECT_EQ(u32(1), 3u);
+    EXPECT_EQ(u32(5), 1u);
+    EXPECT_EQ(u32(9), 17u);
+    const double w = 113.75, s = 40, e = 114, n = 40 + 10.0 / 60;
+    EXPECT_EQ(point(0), std::make_pair(w, s));
+    EXPECT_EQ(point(1), std::make_pair(w + (e - w) / 4, s));
+    EXPECT_EQ(point(4), std::make_pair(e, s));
+    EXPECT_EQ(point(8), std::make_pair(e, n));
+    EXPECT_EQ(point(12), std::make_pair(w, n));
+    EXPECT_EQ(point(16), std::make_pair(w, s));
+    // Fewer than two points an edge are two: the four corners.
+    EXPECT_EQ(gv_sheet_wkb("K-49-144-D", 0, nullptr, 0, &length), GV_E_BUFFER);
+    EXPECT_EQ(length, 1 + 4 + 4 + 4 + 5 * 16u);
+    EXPECT_EQ(gv_sheet_wkb("K-49-144-D", 200000, nullptr, 0, &length), GV_E_ARGUMENT);
+    EXPECT_EQ(gv_sheet_wkb("X99", 2, nullptr, 0, &length), GV_E_SHEET);
 }
 
 // Cover modes by the names every face uses.
@@ -283,8 +321,9 @@ TEST(CInterface, CoverModesByName) {
     for (const auto &c : cases) {
         uint32_t flags = 99;
         EXPECT_EQ(gv_cover_mode(c.name, &flags), c.error) << c.name;
-        if (c.error == GV_OK)
+        if (c.error == GV_OK) {
             EXPECT_EQ(flags, c.flags) << c.name;
+        }
     }
     uint32_t flags;
     EXPECT_EQ(gv_cover_mode(nullptr, &flags), GV_E_NULL);

@@ -30,7 +30,7 @@ UPDATE readings SET sheet = gv_try_sheet(lon, lat, 50000);
 SELECT lon, lat, sheet FROM readings ORDER BY lon, lat;
 SELECT gv_try_sheet(116.4, 39.9, 50000, old => true) AS old;
 SELECT gv_try_sheet(116.4, 39.9, 4);
--- An installation of 1.0 is brought to 1.1 in place.
+-- An installation of 1.0 is brought to the current version in place.
 DROP EXTENSION gridvane CASCADE;
 CREATE EXTENSION gridvane VERSION '1.0';
 SELECT extversion FROM pg_extension WHERE extname = 'gridvane';

@@ -21,6 +21,12 @@ SELECT ST_AsText(gv_sheet_geom('J-50-5-B')) AS polygon, ST_SRID(gv_sheet_geom('J
 SELECT ST_NPoints(g) AS points, ST_SRID(g) AS srid, ST_IsValid(g) AS valid,
        ST_Equals(g, gv_sheet_geom('J50E001010', 4326)) AS same_area
 FROM gv_sheet_geom('J50E001010', 4326, 5) AS g;
+-- The densified edges are the library's: every point on the sheet's boundary, the corners exact.
+SELECT count(*) AS points,
+       bool_and(ST_Intersects(ST_Boundary(ST_MakeEnvelope(b.west, b.south, b.east, b.north)),
+                              ST_SetSRID(d.geom, 0))) AS on_edges
+FROM gv_bounds('J50E001010') AS b,
+     ST_DumpPoints(gv_sheet_geom('J50E001010', 4490, 5)) AS d;
 SELECT ST_Equals(gv_sheet_geom('J50E001010'),
                  ST_MakeEnvelope(b.west, b.south, b.east, b.north, 4490)) AS envelope
 FROM gv_bounds('J50E001010') AS b;
@@ -85,3 +91,11 @@ SELECT count(*) FROM comb, gv_cover(comb.g, 500);
 RESET statement_timeout;
 -- The backend goes on answering.
 SELECT gv_sheet(ST_MakePoint(116.4, 39.9), 50000);
+
+-- An installation of 1.0 is brought to the current version in place, its polygons the library's.
+DROP EXTENSION gridvane_postgis;
+CREATE EXTENSION gridvane_postgis VERSION '1.0';
+ALTER EXTENSION gridvane_postgis UPDATE;
+SELECT extversion FROM pg_extension WHERE extname = 'gridvane_postgis';
+SELECT ST_NPoints(gv_sheet_geom('J50E001010', 4490, 5)) AS points,
+       ST_AsText(gv_sheet_geom('J-50-5-B')) AS polygon;
