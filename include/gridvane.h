@@ -75,6 +75,14 @@ GV_API const char *gv_error_name(gv_error e);        /* "GV_E_SHEET" etc. */
 #define GV_GRID_SOUTH 0.0
 #define GV_GRID_NORTH 88.0
 
+/* The eleven scales, i from 0: 1000000, 500000 … 500; 0 after the last. */
+GV_API int32_t gv_scale_at(size_t i);
+/* A scale written as surveyors write it: "50000", "1:50000", "1：50000", "1:5万", "1：2.5万",
+   "1：100万", "5千" (UTF-8; blanks around it allowed). GV_E_SCALE for any other text. */
+GV_API gv_error gv_scale_parse(const char *text, int32_t *denominator);
+/* A scale's short name: "1：100万" … "1：2.5万", "1：1万", "1：5000" … "1：500"; "" for none. */
+GV_API const char *gv_scale_name(int32_t denominator);
+
 /* Which sheet holds a point. */
 GV_API gv_error gv_locate(double lon, double lat, int32_t denominator, uint32_t flags,
                    char *number, size_t size);

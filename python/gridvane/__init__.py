@@ -27,12 +27,12 @@ else:
 
 __version__ = _gridvane.version
 
-SCALES = (1000000, 500000, 250000, 100000, 50000, 25000, 10000, 5000, 2000, 1000, 500)
+SCALES = _gridvane.scales()  # 1000000 … 500, the library's
 _LARGE = (2000, 1000, 500)
 
 __all__ = ["locate", "convert", "normalize", "scale_of", "bounds", "parent", "children",
            "neighbours", "region", "cover", "params", "gk_forward", "gk_inverse", "ellipsoids",
-           "SCALES", "MAX_SHEETS", "__version__"]
+           "scale", "scale_name", "column_name", "SCALES", "MAX_SHEETS", "__version__"]
 
 
 def _series_index(value):
@@ -175,6 +175,20 @@ def children(number, scale, max_sheets=MAX_SHEETS):
     A list of more than max_sheets sheets is refused with ValueError before any is formed
     (1:500 sheets in a 1:1,000,000 sheet are 5,308,416); Ctrl+C stops a long list."""
     return _gridvane.children(str(number), int(scale), int(max_sheets))
+
+
+def scale(text):
+    """The denominator of a scale written as surveyors write it: "50000", "1:50000", "1：5万",
+    "1：2.5万", "1：100万" …; ValueError for any other text."""
+    return _gridvane.scale_parse(str(text))
+
+
+def scale_name(scale):
+    """A scale's short name: "1：100万" … "1：2.5万", "1：1万", "1：5000" … "1：500"."""
+    name = _gridvane.scale_name(int(scale))
+    if not name:
+        raise ValueError(f"no scale 1:{scale}")
+    return name
 
 
 def column_name(scale, old=False, short=False):

@@ -370,6 +370,19 @@ PYBIND11_MODULE(_gridvane, m) {
                               r.scale, r.west, r.south, r.east, r.north, r.row, r.col, r.map1m,
                               r.zone6, r.zone3, r.relation, r.overlap);
     });
+    m.def("scales", [] {
+        py::list scales;
+        for (size_t i = 0; int32_t d = gv_scale_at(i); ++i)
+            scales.append(d);
+        return py::tuple(scales);
+    });
+    m.def("scale_parse", [](const std::string &text) {
+        noNul(text);
+        int32_t denominator = 0;
+        check(gv_scale_parse(text.c_str(), &denominator));
+        return denominator;
+    });
+    m.def("scale_name", [](int32_t denominator) { return std::string(gv_scale_name(denominator)); });
     m.def("cover_mode", [](const std::string &name) {
         noNul(name);
         uint32_t flags = 0;

@@ -96,6 +96,10 @@ _parent = _declare("gv_parent", ctypes.c_int, ctypes.c_char_p, ctypes.c_int32, c
 _index_row_of = _declare("gv_index_row_of", ctypes.c_int, ctypes.c_char_p, ctypes.c_double,
                          ctypes.POINTER(_IndexRow))
 _index_column = _declare("gv_index_column", ctypes.c_char_p, ctypes.c_size_t)
+_scale_at = _declare("gv_scale_at", ctypes.c_int32, ctypes.c_size_t)
+_scale_parse = _declare("gv_scale_parse", ctypes.c_int, ctypes.c_char_p,
+                        ctypes.POINTER(ctypes.c_int32))
+_scale_name = _declare("gv_scale_name", ctypes.c_char_p, ctypes.c_int32)
 _cover_mode = _declare("gv_cover_mode", ctypes.c_int, ctypes.c_char_p,
                        ctypes.POINTER(ctypes.c_uint32))
 _column_name = _declare("gv_column_name", ctypes.c_int, ctypes.c_int32, ctypes.c_uint32,
@@ -350,6 +354,23 @@ def index_row(number, overlap):
     text = lambda b: b.decode("ascii")  # noqa: E731
     return (text(r.number), text(r.old_number) or None, r.scale, r.west, r.south, r.east,
             r.north, r.row, r.col, text(r.map1m), r.zone6, r.zone3, text(r.relation), r.overlap)
+
+
+def scales():
+    out = []
+    while (d := _scale_at(len(out))) != 0:
+        out.append(d)
+    return tuple(out)
+
+
+def scale_parse(text):
+    d = ctypes.c_int32(0)
+    _check(_scale_parse(_text(text), ctypes.byref(d)))
+    return d.value
+
+
+def scale_name(denominator):
+    return _scale_name(int(denominator)).decode("utf-8")
 
 
 def cover_mode(name):

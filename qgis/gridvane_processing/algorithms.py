@@ -40,8 +40,7 @@ from qgis.PyQt.QtCore import QVariant
 from .module import gridvane
 
 SCALES = gridvane.SCALES
-SCALE_LABELS = ("1：100万", "1：50万", "1：25万", "1：10万", "1：5万", "1：2.5万", "1：1万",
-                "1：5000", "1：2000", "1：1000", "1：500")
+SCALE_LABELS = tuple(gridvane.scale_name(s) for s in SCALES)
 SCALE_OPTIONS = [f"{label}（{denominator}）" for label, denominator in zip(SCALE_LABELS, SCALES)]
 MODES = ("intersects", "within", "centre")
 MODE_OPTIONS = ["相交（图幅与测区内部相交；只接触边或角不算）", "完全在内（图幅完全在测区内）",

@@ -635,6 +635,29 @@ const char *gv_index_column(size_t i) {
     return i < formats::kIndexColumnCount ? formats::kIndexColumns[i] : nullptr;
 }
 
+int32_t gv_scale_at(size_t i) {
+    return i < static_cast<size_t>(ScaleTable::kAllScales)
+               ? ScaleTable::denominator(static_cast<int>(i) + 1)
+               : 0;
+}
+
+gv_error gv_scale_parse(const char *text, int32_t *denominator) {
+    return guarded([&] {
+        if (gv_error e = checkCall({{text, "text"}, {denominator, "denominator"}}))
+            return e;
+        const auto k = ScaleTable::indexOfName(text);
+        if (!k)
+            return failed(GV_E_SCALE, kScaleChoices);
+        *denominator = ScaleTable::denominator(*k);
+        return succeeded();
+    });
+}
+
+const char *gv_scale_name(int32_t denominator) {
+    const auto k = scaleOf(denominator);
+    return k ? ScaleTable::shortName(*k) : "";
+}
+
 gv_error gv_cover_mode(const char *name, uint32_t *flags) {
     return guarded([&] {
         if (gv_error e = checkCall({{name, "name"}, {flags, "flags"}}))

@@ -82,7 +82,7 @@ int usageError(const std::string &text, const std::string &command) {
 std::optional<int> scaleOfArgument(const std::string &text) {
     auto v = legacy::parseDecimal(text);
     if (!v || !(std::fabs(*v) < 1e18) || *v != std::floor(*v))
-        return std::nullopt;
+        return ScaleTable::indexOfName(text); // 1:50000, 1：5万 …, as the library reads them
     return ScaleTable::indexOfAnyDenominator(static_cast<long long>(*v));
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <string>
 
 namespace gridvane {
@@ -74,6 +75,11 @@ public:
     // The same over all eleven scales ("A".."K"; 2000, 1000, 500 too).
     static std::optional<int> indexOfAnyLetter(char letter);
     static std::optional<int> indexOfAnyDenominator(long long denominator);
+    // A scale written as surveyors write it: "50000", "1:50000", "1：50000", "1:5万", "1：2.5万",
+    // "1：100万", "5千" (blanks around it allowed) -> k, over all eleven scales.
+    static std::optional<int> indexOfName(std::string_view text);
+    // Its short name, as the pages of the standard write it: "1：100万" .. "1：2.5万", "1：5000" ..
+    static const char *shortName(int k);
     // Position p (0..7) in the scale selection list -> k = 8 - p.
     static std::optional<int> indexOfListPosition(int position);
     // Text of list position p (0 = "1：5,000" .. 7 = "1：1,000,000").

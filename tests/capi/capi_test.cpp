@@ -309,6 +309,42 @@ TEST(CInterface, SheetOutlinesAsWkb) {
     EXPECT_EQ(gv_sheet_wkb("X99", 2, nullptr, 0, &length), GV_E_SHEET);
 }
 
+// Scales as surveyors write them, and their short names: one table for every face.
+TEST(CInterface, ScalesByNameAndTheirNames) {
+    const struct {
+        const char *text;
+        int32_t denominator; // 0: refused
+    } cases[] = {{"50000", 50000},   {"1:50000", 50000},   {"1：50000", 50000},
+                 {" 1:5万 ", 50000}, {"1：2.5万", 25000},  {"1:100万", 1000000},
+                 {"5千", 5000},      {"1:500", 500},       {"1:2.5", 0},
+                 {"3000", 0},        {"1:5.5万", 0},       {"", 0},
+                 {"1:", 0},          {"-50000", 0}};
+    for (const auto &c : cases) {
+        int32_t d = -1;
+        const gv_error e = gv_scale_parse(c.text, &d);
+        if (c.denominator) {
+            EXPECT_EQ(e, GV_OK) << c.text;
+            EXPECT_EQ(d, c.denominator) << c.text;
+        } else {
+            EXPECT_EQ(e, GV_E_SCALE) << c.text;
+        }
+    }
+    std::vector<int32_t> all;
+    for (size_t i = 0; gv_scale_at(i); ++i)
+        all.push_back(gv_scale_at(i));
+    EXPECT_EQ(all, (std::vector<int32_t>{1000000, 500000, 250000, 100000, 50000, 25000, 10000,
+                                         5000, 2000, 1000, 500}));
+    EXPECT_STREQ(gv_scale_name(25000), "1：2.5万");
+    EXPECT_STREQ(gv_scale_name(5000), "1：5000");
+    EXPECT_STREQ(gv_scale_name(3000), "");
+    // Every name reads back as its scale.
+    for (int32_t d : all) {
+        int32_t back = 0;
+        EXPECT_EQ(gv_scale_parse(gv_scale_name(d), &back), GV_OK) << d;
+        EXPECT_EQ(back, d);
+    }
+}
+
 // Cover modes by the names every face uses.
 TEST(CInterface, CoverModesByName) {
     const struct {

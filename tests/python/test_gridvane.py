@@ -356,3 +356,21 @@ def test_index_rows_are_the_command_lines():
                 assert value == float(other[column]), column
             else:
                 assert str(value if value is not None else "") == other[column], column
+
+
+
+# Scales by the names surveyors write, in Python and on the command line alike.
+def test_scales_by_name_in_python_and_on_the_command_line():
+    assert gridvane.SCALES == (1000000, 500000, 250000, 100000, 50000, 25000, 10000, 5000,
+                               2000, 1000, 500)
+    for text, denominator in (("1:5万", 50000), ("1：2.5万", 25000), ("1:100万", 1000000),
+                              ("10000", 10000)):
+        assert gridvane.scale(text) == denominator
+        out = subprocess.run([CLI, "locate", "--scale", text, "--degrees", "-"],
+                             input="116.4 39.9\n", capture_output=True, text=True,
+                             check=True).stdout.strip()
+        assert out == gridvane.locate(116.4, 39.9, denominator)
+    assert [gridvane.scale(gridvane.scale_name(s)) for s in gridvane.SCALES] == \
+        list(gridvane.SCALES)
+    with pytest.raises(ValueError):
+        gridvane.scale("1:3000")
