@@ -43,7 +43,7 @@ def core_sources():
     listed = re.search(r"add_library\(gridvane_core STATIC(.*?)\)", cmake, re.S).group(1).split()
     return listed + ["src/support/platform_posix.cpp", "src/support/charset_iconv.cpp",
                      "src/formats/json_text.cpp", "src/formats/parameter_json.cpp",
-                     "src/formats/index_columns.cpp",
+                     "src/formats/index_columns.cpp", "src/formats/wkb.cpp",
                      "src/capi/gridvane.cpp"]
 
 

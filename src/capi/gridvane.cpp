@@ -8,6 +8,7 @@
 #include "geodesy/gauss_krueger.h"
 #include "formats/parameter_json.h"
 #include "formats/index_columns.h"
+#include "formats/wkb.h"
 #include "geodesy/gis_angles.h"
 #include "geodesy/sheet_geometry.h"
 #include "geometry/cover.h"
@@ -213,6 +214,10 @@ struct ReadSheet {
     std::string newNumber, oldNumber;
     int k = 0;
     double L0 = 0, B0 = 0; // south-west corner, seconds
+    double west() const { return L0 / 3600.0; }
+    double south() const { return B0 / 3600.0; }
+    double east() const { return (L0 + ScaleTable::lonSpan(k)) / 3600.0; }
+    double north() const { return (B0 + ScaleTable::latSpan(k)) / 3600.0; }
 };
 
 // Any form of a sheet number the window or the command line reads, of the eleven scales.
@@ -531,10 +536,10 @@ gv_error gv_sheet_read(const char *text, gv_sheet *sheet) {
             return failed(GV_E_SHEET, "旧图号太长");
         std::memcpy(out.old_number, s.oldNumber.c_str(), s.oldNumber.size() + 1);
         out.denominator = ScaleTable::denominator(s.k);
-        out.west = s.L0 / 3600.0;
-        out.south = s.B0 / 3600.0;
-        out.east = (s.L0 + ScaleTable::lonSpan(s.k)) / 3600.0;
-        out.north = (s.B0 + ScaleTable::latSpan(s.k)) / 3600.0;
+        out.west = s.west();
+        out.south = s.south();
+        out.east = s.east();
+        out.north = s.north();
         *sheet = out;
         return succeeded();
     });
@@ -573,10 +578,10 @@ gv_error gv_index_row_of(const char *number, double overlap, gv_index_row *row) 
         std::snprintf(r.number, sizeof r.number, "%s", s.newNumber.c_str());
         std::snprintf(r.old_number, sizeof r.old_number, "%s", s.oldNumber.c_str());
         r.scale = ScaleTable::denominator(s.k);
-        r.west = s.L0 / 3600.0;
-        r.south = s.B0 / 3600.0;
-        r.east = (s.L0 + ScaleTable::lonSpan(s.k)) / 3600.0;
-        r.north = (s.B0 + ScaleTable::latSpan(s.k)) / 3600.0;
+        r.west = s.west();
+        r.south = s.south();
+        r.east = s.east();
+        r.north = s.north();
         r.row = formats::sheetRowInMap(s.newNumber);
         r.col = formats::sheetColumnInMap(s.newNumber);
         std::snprintf(r.map1m, sizeof r.map1m, "%s", s.newNumber.substr(0, 3).c_str());
@@ -599,34 +604,14 @@ gv_error gv_sheet_wkb(const char *number, int32_t points_per_edge, void *out, si
         ReadSheet s;
         if (gv_error e = readSheet(number, s))
             return e;
-        const auto ring = formats::boxRing(
-            s.L0 / 3600.0, s.B0 / 3600.0, (s.L0 + ScaleTable::lonSpan(s.k)) / 3600.0,
-            (s.B0 + ScaleTable::latSpan(s.k)) / 3600.0, std::max<int32_t>(points_per_edge, 2));
-        const size_t needed = 1 + 4 + 4 + 4 + ring.size() * 16;
+        std::vector<unsigned char> wkb;
+        formats::appendWkbPolygon(wkb, formats::boxRing(s.west(), s.south(), s.east(), s.north(),
+                                                        std::max<int32_t>(points_per_edge, 2)));
         if (length)
-            *length = needed;
-        if (!out || size < needed)
+            *length = wkb.size();
+        if (!out || size < wkb.size())
             return failed(GV_E_BUFFER, "输出缓冲区太小");
-        // Byte order 1 (little-endian), type 3 (Polygon), one ring, its points.
-        auto *b = static_cast<unsigned char *>(out);
-        auto u32 = [&b](uint32_t v) {
-            for (int i = 0; i < 4; ++i)
-                *b++ = static_cast<unsigned char>(v >> (8 * i));
-        };
-        auto f64 = [&b](double v) {
-            uint64_t bits;
-            std::memcpy(&bits, &v, 8);
-            for (int i = 0; i < 8; ++i)
-                *b++ = static_cast<unsigned char>(bits >> (8 * i));
-        };
-        *b++ = 1;
-        u32(3);
-        u32(1);
-        u32(static_cast<uint32_t>(ring.size()));
-        for (const auto &[x, y] : ring) {
-            f64(x);
-            f64(y);
-        }
+        std::memcpy(out, wkb.data(), wkb.size());
         return succeeded();
     });
 }

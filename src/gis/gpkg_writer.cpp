@@ -1,5 +1,7 @@
 #include "gis/gpkg_writer.h"
 
+#include "formats/wkb.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -467,26 +469,16 @@ public:
         m_bytes.clear();
         const bool envelope = !point;
         m_bytes.insert(m_bytes.end(), {'G', 'P', 0, static_cast<unsigned char>(envelope ? 3 : 1)});
-        putInt(static_cast<uint32_t>(srs));
+        formats::appendWkbUint32(m_bytes, static_cast<uint32_t>(srs));
         if (envelope) {
             const Box b = bounds(v);
             for (double d : {b.minX, b.maxX, b.minY, b.maxY})
-                putDouble(d);
+                formats::appendWkbDouble(m_bytes, d);
         }
-        m_bytes.push_back(1);
-        if (point) {
-            putInt(1);
-            putDouble(v.front().first);
-            putDouble(v.front().second);
-            return;
-        }
-        putInt(3);
-        putInt(1);
-        putInt(static_cast<uint32_t>(v.size()));
-        for (const auto &[x, y] : v) {
-            putDouble(x);
-            putDouble(y);
-        }
+        if (point)
+            formats::appendWkbPoint(m_bytes, v.front().first, v.front().second);
+        else
+            formats::appendWkbPolygon(m_bytes, v);
     }
     const std::vector<unsigned char> &bytes() const { return m_bytes; }
 
@@ -505,16 +497,6 @@ public:
     }
 
 private:
-    void putInt(uint32_t v) {
-        for (int i = 0; i < 4; ++i, v >>= 8)
-            m_bytes.push_back(static_cast<unsigned char>(v & 0xff));
-    }
-    void putDouble(double d) {
-        uint64_t v;
-        std::memcpy(&v, &d, sizeof v);
-        for (int i = 0; i < 8; ++i, v >>= 8)
-            m_bytes.push_back(static_cast<unsigned char>(v & 0xff));
-    }
     std::vector<unsigned char> m_bytes;
 };
 

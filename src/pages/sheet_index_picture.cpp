@@ -1,5 +1,7 @@
 #include "pages/sheet_index_picture.h"
 
+#include "geodesy/ellipsoid.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -259,7 +261,9 @@ double legend(QPainter &p, QPointF at, double points, bool neighbours, bool tile
 // Metres on the ground along a degree of latitude at latitude `b` (CGCS2000's ellipsoid): the
 // scale bar's measure.
 double metresPerDegreeOfLatitude(double b) {
-    const double a = 6378137, f = 1 / 298.257222101, e2 = f * (2 - f);
+    static const EllipsoidEntry &cgcs2000 =
+        EllipsoidTable::at(*EllipsoidTable::findByGisName("CGCS2000"));
+    const double a = cgcs2000.a, f = cgcs2000.flattening(), e2 = f * (2 - f);
     const double s = std::sin(b * M_PI / 180);
     return M_PI / 180 * a * (1 - e2) / std::pow(1 - e2 * s * s, 1.5);
 }

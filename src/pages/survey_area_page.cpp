@@ -568,13 +568,13 @@ void SurveyAreaPage::exportPicture() {
     d.setWaitCursor(false);
     if (stop)
         return;
+    if (files.empty()) {
+        d.message(text::ioFailure(text::ioErrorFromErrno(EIO, path.toStdString())));
+        return;
+    }
     const QStringList paths = sheetIndexPaths(path, static_cast<int>(files.size()));
-    for (size_t i = 0; i < files.size() || files.empty(); ++i) {
+    for (size_t i = 0; i < files.size(); ++i) {
         const std::string target = paths.value(static_cast<qsizetype>(i)).toStdString();
-        if (files.empty()) {
-            d.message(text::ioFailure(text::ioErrorFromErrno(EIO, path.toStdString())));
-            return;
-        }
         const QByteArray &bytes = files[i];
         durable::ReplacingFile file;
         int err = file.open(target);
