@@ -35,6 +35,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -450,8 +451,13 @@ void SurveyAreaPage::showLargeMap() {
         Map_09_Large->setScene(Map_09->scene());
         const QRect screen = m_window.screen() ? m_window.screen()->availableGeometry()
                                                : QRect(0, 0, 1280, 800);
-        w->resize(std::min(1000, screen.width() * 4 / 5), std::min(720, screen.height() * 4 / 5));
-        w->move(screen.center() - w->rect().center());
+        // Below the main window's title strip, so that its buttons (close among them) stay in
+        // sight over the map.
+        const int top = std::clamp(m_window.frameGeometry().top() + 56, screen.top(),
+                                   screen.bottom() - 240);
+        w->resize(std::min(1000, screen.width() * 4 / 5),
+                  std::min(720, screen.bottom() - top - 40));
+        w->move(screen.center().x() - w->width() / 2, top);
         Window_09_Map = w;
     }
     Window_09_Map->show();
